@@ -1,0 +1,12 @@
+// Move generators. Each writes entries (move in the low 16 bits, ordering key in the
+// high 16 bits) from list on, ends them with a 0 and returns the address of that 0.
+// The position must have been evaluated (att, xray) first; none tests for pins.
+#pragma once
+
+#include "board/types.h"
+
+template <int me> int* gen_captures(int* list);
+template <int me> int* gen_evasions(int* list);
+template <int me> int* gen_quiet_moves(int* list);
+template <int me> int* gen_checks(int* list);
+template <int me> int* gen_delta_moves(int* list);

@@ -1,0 +1,56 @@
+// The position: the board, the per-ply record stack and the key history, with
+// FEN set-up and move text.
+#pragma once
+
+#include "board/types.h"
+
+struct TBoard {
+    uint64 bb[16];     // bb[0] white pieces, bb[1] black pieces, bb[code] pieces of a code
+    uint8 square[64];  // piece code on each square, 0 for empty
+};
+
+// One ply record. Field order matters: split points and tests rely on it.
+struct TData {
+    uint64 key, pawn_key, eval_key;
+    uint64 att[2], patt[2];
+    uint64 passer;
+    uint64 xray[2], pin[2];
+    uint64 threat, mask;
+    uint8 turn, castle_flags, ply, ep_square, capture, gen_flags, piece, stage, mul, dummy;
+    sint16 score;
+    uint16 move;
+    uint16 killer[3], ref[2];
+    int best, material, pst, margin;
+    int *start, *current;
+    int moves[MaxMoves];
+};
+
+extern TBoard Board;
+
+// PlyRecords[0] stays zero, so "the previous record" of the root reads zeros.
+extern TData PlyRecords[129];
+inline TData* const Data = PlyRecords + 1;
+inline constexpr int DataSize = 128;
+extern TData* Current;
+
+inline constexpr int StackSize = 2048;
+extern uint64 Stack[StackSize];
+extern int sp;
+
+// Material index digits by piece code; kings count nothing.
+inline constexpr int MatCode[16] = {0, 0, 11664, 104976, 1296, 3888, 81, 162, 324, 648, 9, 27, 1, 3, 0, 0};
+inline constexpr int MaterialUnusualBit = 0x40000000;
+inline constexpr int MaterialCount = 944784;
+
+inline constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Reads a FEN into Board and Data[0] and calls setup_board. Does not evaluate.
+void get_board(const char* fen);
+// Derives every position field of *Current and Board.bb from the squares, rights,
+// side and en-passant square; ages the hash tables; resets the key stack.
+void setup_board();
+
+// Writes the coordinate text of a move (at most 5 characters and a NUL).
+void move_to_string(int move, char* string);
+// The move for coordinate text in the current position; 0 when the text is not a move.
+int move_from_string(const char* string);

@@ -1,0 +1,60 @@
+// The parallel-search block at the head of the shared mapping: the node total, the
+// process and split-point masks, and the 64 split points.
+#pragma once
+
+#include <csetjmp>
+#include <cstddef>
+
+#include "board/types.h"
+
+struct TPosData {
+    uint64 key, pawn_key;
+    uint16 move;
+    uint8 turn, castle_flags, ply, ep_square, piece, capture;
+    uint8 square[64];
+    int pst, material;
+};
+
+struct TPos {
+    TPosData Position;
+    uint64 stack[100];
+    uint16 killer[16][2];
+    int sp, date;
+};
+
+struct TMove {
+    volatile uint16 move;
+    volatile uint8 reduced_depth, research_depth, stage, ext, id, flags;
+};
+
+// The owner's saved context, in a slot as large as the layout provides for it.
+struct alignas(16) TJumpSlot {
+    union {
+        jmp_buf context;
+        char room[256];
+    };
+};
+static_assert(sizeof(jmp_buf) <= 256);
+
+struct TSP {
+    volatile int lock, claimed, active, finished, pv, move_number, current, depth, alpha, beta,
+        singular, split, best_move, height;
+    TMove move[128];
+    TJumpSlot jump;
+    TPos Pos;
+};
+
+struct TSMPI {
+    volatile int64 nodes, active_sp, searching, stop, fail_high, hash_size;
+    volatile int PrN;
+    TSP Sp[64];
+};
+
+static_assert(sizeof(TSP) == 2320);
+static_assert(offsetof(TSMPI, Sp) == 64);
+static_assert(sizeof(TSMPI) == 148544);
+
+extern TSMPI* Smpi;
+
+// A child process's worker loop body; called for ever.
+void check_state();

@@ -1,0 +1,39 @@
+#include "search/state.h"
+
+#include <cstring>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "search/hash.h"
+#include "search/history.h"
+#include "search/smp.h"
+
+int Stop = 0, Searching = 0, Infinite = 0, MoveTime = 0, Ponder = 0, Print = 1, Input = 1;
+int PVHashing = 1, Aspiration = 1;
+int TimeLimit1 = 0, TimeLimit2 = 0, DepthLimit = 128, PVN = 0;
+int best_move = 0, best_score = 0;
+int PrevMove = 0;
+
+void init_search(int clear_hash) {
+    // One success in one try: every quiet move starts with the top ratio.
+    memset(History, 1, sizeof(History));
+    memset(Delta, 0, sizeof(Delta));
+    memset(Data + 1, 0, (DataSize - 1) * sizeof(TData));
+    if (clear_hash) {
+        date = 1;
+        if (Hash) memset(Hash, 0, size_t(hash_size) * sizeof(TEntry));
+        if (PVHash) memset(PVHash, 0, size_t(PVHashSize) * sizeof(TPVEntry));
+    }
+    get_board(StartFen);
+    nodes = 0;
+    best_score = 0;
+    best_move = 0;
+    PVN = 1;
+    Infinite = 1;
+    TimeLimit2 = TimeLimit1 = 0;
+    Searching = 0;
+    Stop = 0;
+    if (Smpi) __atomic_and_fetch(&Smpi->searching, ~int64(1), __ATOMIC_SEQ_CST);
+    DepthLimit = 128;
+    Print = 1;
+}
