@@ -10,3 +10,7 @@ template <int me> int* gen_evasions(int* list);
 template <int me> int* gen_quiet_moves(int* list);
 template <int me> int* gen_checks(int* list);
 template <int me> int* gen_delta_moves(int* list);
+
+// Every legal move of the evaluated current position, under-promotions included
+// (built from the staged generators; used by perft and by the "position" command).
+int* gen_legal_moves(int* list);
