@@ -1,0 +1,154 @@
+// The evaluation driver: runs the terms in their fixed order, blends the opening
+// and endgame halves by the material phase, applies the draw scale and keeps the
+// positional-gain table.
+#include "eval/evaluate.h"
+
+#include <algorithm>
+
+#include "board/position.h"
+#include "board/tables.h"
+#include "eval/material.h"
+#include "eval/pawns.h"
+#include "eval/terms.h"
+#include "search/history.h"
+
+int HardwarePopCnt = 0;
+
+namespace {
+
+// A pawn whose square ahead is occupied.
+constexpr int PawnBlockedPenalty = score_pair(0, 9);
+
+// A static score never reaches the range the search reserves for mates.
+constexpr int EvalLimit = 30000;
+
+constexpr uint64 NotFileA = 0xfefefefefefefefeULL;
+constexpr uint64 NotFileH = 0x7f7f7f7f7f7f7f7fULL;
+
+uint64 white_pawn_attacks(uint64 pawns) { return ((pawns & NotFileH) << 9) | ((pawns & NotFileA) << 7); }
+uint64 black_pawn_attacks(uint64 pawns) { return ((pawns & NotFileH) >> 7) | ((pawns & NotFileA) >> 9); }
+
+// Sets the king squares, the occupancy, the pawn attacks, the king zones and the
+// attack, passer, threat and White x-ray sets before any piece term runs.
+void init_eval_info(TEvalInfo& EI) {
+    const uint64* bb = Board.bb;
+    TData& record = *Current;
+    EI.king_w = lsb(bb[WKing]);
+    EI.king_b = lsb(bb[BKing]);
+    EI.occ = bb[White] | bb[Black];
+    record.patt[White] = white_pawn_attacks(bb[WPawn]);
+    record.patt[Black] = black_pawn_attacks(bb[BPawn]);
+    EI.area_w = (SArea[EI.king_w] | bb[WKing]) & (~record.patt[White] | record.patt[Black]);
+    EI.area_b = (SArea[EI.king_b] | bb[BKing]) & (~record.patt[Black] | record.patt[White]);
+    record.att[White] = record.patt[White];
+    record.att[Black] = record.patt[Black];
+    record.passer = 0;
+    record.threat = (record.patt[White] & (bb[Black] ^ bb[BPawn])) | (record.patt[Black] & (bb[White] ^ bb[WPawn]));
+    record.xray[White] = 0;
+}
+
+// Mobility squares of me: not on own pawns or own king, not attacked by enemy
+// pawns, but always the enemy queens and king.
+template <int me> uint64 initial_free() {
+    const uint64* bb = Board.bb;
+    return bb[IQueen<me ^ 1>] | bb[IKing<me ^ 1>] | ~(Current->patt[me ^ 1] | bb[IPawn<me>] | bb[IKing<me>]);
+}
+
+template <int me, bool HPopCnt> void eval_side_pieces(TEvalInfo& EI) {
+    const uint64* bb = Board.bb;
+    constexpr int opp = me ^ 1;
+    uint64& free = me == White ? EI.free_w : EI.free_b;
+    uint32& king_att = me == White ? EI.king_att_w : EI.king_att_b;
+    const uint64 enemy_area = me == White ? EI.area_b : EI.area_w;
+
+    free = initial_free<me>();
+    const uint64 blocked = me == White ? bb[WPawn] & (EI.occ >> 8) : bb[BPawn] & (EI.occ << 8);
+    const int blocked_penalty = popcount<HPopCnt>(blocked) * PawnBlockedPenalty;
+    EI.score += me == White ? -blocked_penalty : blocked_penalty;
+    king_att = (Current->patt[me] & enemy_area) ? 1 : 0;
+
+    eval_queens<me, HPopCnt>(EI);
+    free |= bb[IRook<opp>];
+    eval_rooks<me, HPopCnt>(EI);
+    free |= bb[IKnight<opp>] | bb[ILight<opp>] | bb[IDark<opp>];
+    eval_bishops<me, HPopCnt>(EI);
+    eval_knights<me, HPopCnt>(EI);
+}
+
+// A slot holding another pawn configuration is overwritten, whatever it held.
+template <bool HPopCnt> void probe_pawn_hash(TEvalInfo& EI) {
+    EI.PawnEntry = PawnHash + (Current->pawn_key & (PawnHashSize - 1));
+    if (EI.PawnEntry->key != Current->pawn_key) eval_pawn_structure<HPopCnt>(EI.PawnEntry);
+    EI.score += EI.PawnEntry->score;
+}
+
+// Scales s by the draw scale of the side ahead, after the endgame knowledge of
+// that side has refined it and the pawn draw value has shrunk s.
+template <bool HPopCnt> int draw_scaled(TEvalInfo& EI, int s) {
+    const TMaterial& entry = *EI.material;
+    if (s > 0) {
+        EI.mul = entry.mul[White];
+        if (entry.flags & 4) eval_endgame<White, HPopCnt>(EI);
+        s -= (std::min(s, 100) * EI.PawnEntry->draw[White]) / 64;
+    } else if (s < 0) {
+        EI.mul = entry.mul[Black];
+        if (entry.flags & 8) eval_endgame<Black, HPopCnt>(EI);
+        s += (std::min(-s, 100) * EI.PawnEntry->draw[Black]) / 64;
+    } else {
+        EI.mul = std::min(entry.mul[White], entry.mul[Black]);
+    }
+    return (s * EI.mul) / 32;
+}
+
+}  // namespace
+
+void update_delta() {
+    const TData& record = *Current;
+    if (record.capture || !record.move || (record.move & 0xe000) || Current == Data) return;
+    const int index = (record.piece << 12) | (record.move & 0xfff);
+    const int gain = std::clamp(-(record.score + Current[-1].score), -32767, 32767);
+    if (Delta[index] > gain)
+        Delta[index]--;
+    else
+        Delta[index] = sint16(gain);
+}
+
+template <bool HPopCnt> void evaluation() {
+    TData& record = *Current;
+    if (record.eval_key == record.key) return;
+    record.eval_key = record.key;
+
+    TEvalInfo EI;
+    init_eval_info(EI);
+    EI.score = record.pst;
+    eval_side_pieces<White, HPopCnt>(EI);
+    record.xray[Black] = 0;
+    eval_side_pieces<Black, HPopCnt>(EI);
+
+    probe_pawn_hash<HPopCnt>(EI);
+    eval_king<White, HPopCnt>(EI);
+    eval_king<Black, HPopCnt>(EI);
+    record.att[White] |= SArea[EI.king_w];
+    record.att[Black] |= SArea[EI.king_b];
+    eval_passer<White, HPopCnt>(EI);
+    eval_pieces<White, HPopCnt>(EI);
+    eval_passer<Black, HPopCnt>(EI);
+    eval_pieces<Black, HPopCnt>(EI);
+
+    if (record.material & MaterialUnusualBit) {
+        eval_unusual_material<HPopCnt>(EI);
+        return;
+    }
+    EI.material = &Material[record.material];
+
+    const int phase = EI.material->phase;
+    int s = EI.material->score + (opening_of(EI.score) * phase + endgame_of(EI.score) * (128 - phase)) / 128;
+    if (record.ply > 49) s /= 2;
+    s = draw_scaled<HPopCnt>(EI, s);
+    if (record.turn) s = -s;
+    record.score = sint16(std::clamp(s, -EvalLimit, EvalLimit));
+    update_delta();
+}
+
+template void evaluation<false>();
+template void evaluation<true>();
