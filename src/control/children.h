@@ -1,0 +1,12 @@
+// The child processes that join the search.
+#pragma once
+
+// Descriptors at which a child finds the shared block and the transposition table.
+inline constexpr int SharedFd = 3, HashFd = 4;
+
+// Starts child child_id; returns its process id, or 0 after printing "Error %d".
+int CreateChildProcess(int child_id);
+// Starts children 1 .. PrN - 1 into ChildPr.
+void start_children();
+// Kills every child, then waits for each and clears its slot.
+void end_children();

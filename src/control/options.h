@@ -1,0 +1,14 @@
+// The "setoption" command and its option values.
+#pragma once
+
+#include "board/types.h"
+
+// Executes a "setoption" line; an option that needs new mappings or processes
+// jumps to the restart point and leaves the rest of the line unread.
+void set_option(const char* line);
+
+// The option value that sits distance characters after the option's token (token
+// runs to the end of the line), which assumes single blanks between the words.
+// Nothing is read past the end of the line: a missing value reads as 0 or false.
+int64 option_number(const char* token, int distance);
+int option_check(const char* token, int distance);

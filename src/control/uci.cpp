@@ -1,0 +1,108 @@
+#include "control/uci.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "control/engine.h"
+#include "control/options.h"
+#include "control/position_command.h"
+#include "platform/platform.h"
+#include "search/state.h"
+
+char mstring[InputLineSize];
+char pv_string[1024];
+
+namespace {
+
+void identify(char*) {
+    printf("id name " TESK_ENGINE_NAME "\n");
+    printf("id author Quillbrastow\n");
+    printf("option name Hash type spin min 1 max 65536 default 16\n");
+    printf("option name Ponder type check default false\n");
+    printf("option name MultiPV type spin min 1 max 64 default 1\n");
+    printf("option name Clear Hash type button\n");
+    printf("option name PV Hash type check default true\n");
+    printf("option name Aspiration window type check default true\n");
+    printf("option name Threads type spin min 1 max %d default %d\n", CPUs < MaxProcesses ? CPUs : MaxProcesses,
+           PrN);
+    printf("option name Large memory pages type check default true\n");
+    printf("uciok\n");
+    if (!Searching) init_search(1);
+}
+
+// A reset would pull the position from under a running search, so it waits for none.
+void new_game(char*) {
+    if (Searching) return;
+    Stop = 0;
+    init_search(1);
+}
+
+void ready(char*) {
+    printf("readyok\n");
+    fflush(stdout);
+}
+
+void position(char* line) {
+    if (!Searching) get_position(line);
+}
+
+// Searching is not part of the engine yet: the line is accepted and has no effect.
+void go(char*) {}
+
+void setoption(char* line) { set_option(line); }
+
+// The best move of the last search will be reported here once the engine searches.
+void stop(char*) { Stop = 1; }
+
+// The time limits of the "go" line apply from now on.
+void ponderhit(char*) { Infinite = 0; }
+
+void quit(char*) { end_engine(); }
+
+// The benchmark is not part of the engine yet: the line is accepted and has no effect.
+void epd(char*) {}
+
+struct TCommand {
+    const char* text;
+    bool whole_line;  // else the line only has to begin with the text
+    void (*run)(char* line);
+};
+
+// Tried in this order; the first match decides and a line that matches none is
+// ignored without a message.
+constexpr TCommand Commands[] = {
+    {"uci", true, identify},
+    {"ucinewgame", true, new_game},
+    {"isready", true, ready},
+    {"position", false, position},
+    {"go", false, go},
+    {"setoption", false, setoption},
+    {"stop", true, stop},
+    {"ponderhit", true, ponderhit},
+    {"quit", true, quit},
+    {"epd", false, epd},
+};
+
+bool matches(const TCommand& command, const char* line) {
+    if (command.whole_line) return strcmp(line, command.text) == 0;
+    return strncmp(line, command.text, strlen(command.text)) == 0;
+}
+
+}  // namespace
+
+void uci() {
+    int length = read_input_line(mstring, InputLineSize);
+    if (length < 0) end_engine();
+    // An interface that ends its lines with a carriage return means the same line.
+    if (length > 0 && mstring[length - 1] == '\r') mstring[length - 1] = 0;
+    for (const TCommand& command : Commands)
+        if (matches(command, mstring)) {
+            command.run(mstring);
+            return;
+        }
+}
+
+int input() {
+    if (child || !Input || Console) return 0;
+    return input_line_waiting(InputLineSize) ? 1 : 0;
+}
