@@ -1,0 +1,233 @@
+#include "board/make_move.h"
+
+#include "board/position.h"
+#include "board/tables.h"
+#include "eval/material.h"
+#include "eval/pawns.h"
+#include "eval/weights.h"
+#include "search/hash.h"
+
+uint64 nodes = 0;
+
+// Moving from or to a king or rook home square drops the rights that depend on it.
+const uint8 UpdateCastling[64] = {
+    251, 255, 255, 255, 250, 255, 255, 254,
+    255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255,
+    247, 255, 255, 255, 245, 255, 255, 253};
+
+namespace {
+
+inline int pst_of(int piece, int square) { return Pst[piece << 6 | square]; }
+
+// Non-temporal hints: the next node probes these lines, so fetch them now.
+inline void prefetch_hash(uint64 key) {
+    if (Hash) __builtin_prefetch(Hash + ((key >> 32) & hash_mask), 0, 0);
+}
+inline void prefetch_pawn_hash(uint64 pawn_key) { __builtin_prefetch(PawnHash + (pawn_key & (PawnHashSize - 1)), 0, 0); }
+inline void prefetch_material(int material) {
+    if (Material && !(material & MaterialUnusualBit)) __builtin_prefetch(Material + material, 0, 0);
+}
+
+// The rook's squares for a castling move, by the king's target.
+struct TRookMove {
+    int origin, target;
+};
+inline TRookMove castling_rook(int king_target) {
+    switch (king_target) {
+        case G1: return {H1, F1};
+        case C1: return {A1, D1};
+        case G8: return {H8, F8};
+        default: return {A8, D8};
+    }
+}
+
+inline void move_piece(int piece, int side, int origin, int target) {
+    const uint64 both = bit(origin) | bit(target);
+    Board.square[origin] = Empty;
+    Board.square[target] = uint8(piece);
+    Board.bb[piece] ^= both;
+    Board.bb[side] ^= both;
+}
+
+inline void remove_piece(int piece, int side, int square) {
+    Board.square[square] = Empty;
+    Board.bb[piece] &= ~bit(square);
+    Board.bb[side] &= ~bit(square);
+}
+
+inline void put_piece(int piece, int side, int square) {
+    Board.square[square] = uint8(piece);
+    Board.bb[piece] |= bit(square);
+    Board.bb[side] |= bit(square);
+}
+
+}  // namespace
+
+template <int me> void do_move(int move) {
+    constexpr int opp = me ^ 1;
+    TData* const Next = Current + 1;
+    const int origin = origin_of(move), target = target_of(move);
+    const int p = Board.square[origin];
+    const int c = Board.square[target];
+    bool pawn_slot_changes = false;
+
+    Next->ep_square = 0;
+    if (c) remove_piece(c, opp, target);
+    move_piece(p, me, origin, target);
+
+    Next->turn = opp;
+    Next->capture = uint8(c);
+    Next->piece = uint8(p);
+    const int old_flags = Current->castle_flags;
+    const int new_flags = old_flags & UpdateCastling[target] & UpdateCastling[origin];
+    Next->castle_flags = uint8(new_flags);
+    Next->pst = Current->pst + pst_of(p, target) - pst_of(p, origin);
+    uint64 key = Current->key ^ CastleKey[old_flags] ^ CastleKey[new_flags] ^ PieceKey[p][origin] ^ PieceKey[p][target];
+    uint64 pawn_key = Current->pawn_key ^ CastleKey[old_flags] ^ CastleKey[new_flags];
+    int material = Current->material;
+    int ply = Current->ply + 1;
+
+    if (c) {
+        Next->pst -= pst_of(c, target);
+        key ^= PieceKey[c][target];
+        material -= MatCode[c];
+        ply = 0;
+        if (c == IPawn<opp>) {
+            pawn_key ^= PieceKey[c][target];
+            pawn_slot_changes = true;
+        } else if ((Current->material & MaterialUnusualBit) && !has_unusual_material(Board)) {
+            material &= ~MaterialUnusualBit;
+        }
+    }
+
+    if (p == IPawn<me>) {
+        ply = 0;
+        pawn_key ^= PieceKey[p][origin] ^ PieceKey[p][target];
+        pawn_slot_changes = true;
+        if (is_en_passant(move)) {
+            const int victim = target ^ 8;
+            remove_piece(IPawn<opp>, opp, victim);
+            key ^= PieceKey[IPawn<opp>][victim];
+            pawn_key ^= PieceKey[IPawn<opp>][victim];
+            Next->pst -= pst_of(IPawn<opp>, victim);
+            material -= MatCode[IPawn<opp>];
+        } else if (is_promotion(move)) {
+            const int q = (move >> 12) + me;
+            Board.square[target] = uint8(q);
+            material += MatCode[q] - MatCode[p];
+            const bool second_bishop = PieceType[q] == Bishop && Board.bb[q];
+            if (second_bishop || popcnt(Board.bb[q]) >= 2) material |= MaterialUnusualBit;
+            Board.bb[p] &= ~bit(target);
+            Board.bb[q] |= bit(target);
+            Next->pst += pst_of(q, target) - pst_of(p, target);
+            key ^= PieceKey[p][target] ^ PieceKey[q][target];
+            pawn_key ^= PieceKey[p][target];
+        } else if ((origin ^ target) == 16 && !c) {
+            const int passed = (origin + target) / 2;
+            if (PAtt[me][passed] & Board.bb[IPawn<opp>]) {
+                Next->ep_square = uint8(passed);
+                key ^= EPKey[file_of(passed)];
+            }
+        }
+    } else if (p == IKing<me>) {
+        pawn_key ^= PieceKey[p][origin] ^ PieceKey[p][target];
+        pawn_slot_changes = true;
+        if (is_castling(move)) {
+            ply = 0;
+            const TRookMove rook = castling_rook(target);
+            move_piece(IRook<me>, me, rook.origin, rook.target);
+            Next->pst += pst_of(IRook<me>, rook.target) - pst_of(IRook<me>, rook.origin);
+            key ^= PieceKey[IRook<me>][rook.origin] ^ PieceKey[IRook<me>][rook.target];
+        }
+    }
+
+    if (Current->ep_square) key ^= EPKey[file_of(Current->ep_square)];
+    key ^= TurnKey;
+    Next->key = key;
+    Next->pawn_key = pawn_key;
+    Next->material = material;
+    Next->ply = uint8(ply);
+
+    if (pawn_slot_changes) prefetch_pawn_hash(pawn_key);
+    if (c) prefetch_material(material);
+    prefetch_hash(key);
+
+    sp++;
+    Stack[sp] = key;
+    Next->move = uint16(move);
+    Next->gen_flags = 0;
+    Current = Next;
+    nodes++;
+}
+
+template <int me> void undo_move(int move) {
+    constexpr int opp = me ^ 1;
+    const int origin = origin_of(move), target = target_of(move);
+    int p = Board.square[target];
+    if (is_promotion(move)) {
+        Board.bb[p] &= ~bit(target);
+        Board.bb[IPawn<me>] |= bit(target);
+        p = IPawn<me>;
+    }
+    move_piece(p, me, target, origin);
+    if (const int c = Current->capture) {
+        put_piece(c, opp, target);
+    } else if (is_castling(move)) {
+        const TRookMove rook = castling_rook(target);
+        move_piece(IRook<me>, me, rook.target, rook.origin);
+    } else if (is_en_passant(move)) {
+        put_piece(IPawn<opp>, opp, target ^ 8);
+    }
+    Current--;
+    sp--;
+}
+
+void do_null() {
+    TData* const Next = Current + 1;
+    uint64 key = Current->key ^ TurnKey;
+    if (Current->ep_square) key ^= EPKey[file_of(Current->ep_square)];
+    Next->key = key;
+    prefetch_hash(key);
+    Next->pawn_key = Current->pawn_key;
+    Next->material = Current->material;
+    Next->pst = Current->pst;
+    Next->castle_flags = Current->castle_flags;
+    Next->eval_key = 0;
+    Next->turn = Current->turn ^ 1;
+    Next->ply = 0;
+    Next->ep_square = 0;
+    Next->capture = 0;
+    sp++;
+    Stack[sp] = key;
+    // Everything the evaluation found that does not depend on the side to move.
+    Next->att[0] = Current->att[0];
+    Next->att[1] = Current->att[1];
+    Next->patt[0] = Current->patt[0];
+    Next->patt[1] = Current->patt[1];
+    Next->xray[0] = Current->xray[0];
+    Next->xray[1] = Current->xray[1];
+    Next->pin[0] = Current->pin[0];
+    Next->pin[1] = Current->pin[1];
+    Next->threat = Current->threat;
+    Next->passer = Current->passer;
+    Next->score = sint16(-Current->score);
+    Next->move = 0;
+    Next->gen_flags = 0;
+    Current = Next;
+    nodes++;
+}
+
+void undo_null() {
+    Current--;
+    sp--;
+}
+
+template void do_move<White>(int);
+template void do_move<Black>(int);
+template void undo_move<White>(int);
+template void undo_move<Black>(int);
