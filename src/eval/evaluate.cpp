@@ -10,6 +10,7 @@
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "eval/terms.h"
+#include "eval/weights.h"
 #include "search/history.h"
 
 int HardwarePopCnt = 0;
@@ -17,7 +18,7 @@ int HardwarePopCnt = 0;
 namespace {
 
 // A pawn whose square ahead is occupied.
-constexpr int PawnBlockedPenalty = score_pair(0, 9);
+const int PawnBlockedPenalty = weight_pair(PawnSpecial, PawnBlocked);
 
 // A static score never reaches the range the search reserves for mates.
 constexpr int EvalLimit = 30000;
