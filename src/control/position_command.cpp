@@ -1,0 +1,112 @@
+#include "control/position_command.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "board/tables.h"
+#include "eval/evaluate.h"
+#include "search/state.h"
+
+namespace {
+
+// A reversible run of 100 plies already draws by the fifty-move rule; holding the
+// root's counter there keeps it (a uint8) from wrapping in long games and searches.
+constexpr int RootPlyLimit = 100;
+// Longer texts after "fen " are no FEN; the reader sees at most this much.
+constexpr int FenTextSize = 256;
+// Refused move tokens are quoted up to this length.
+constexpr int QuotedTokenSize = 32;
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+const char* skip_blanks(const char* s) {
+    while (is_blank(*s)) s++;
+    return s;
+}
+
+const char* skip_token(const char* s) {
+    while (*s && !is_blank(*s)) s++;
+    return s;
+}
+
+// Until the full legal-move list lands: the mover's own piece on the origin, no own
+// piece or king on the target, a promotion exactly when a pawn reaches the last rank,
+// castling only with the right and an empty path between king and rook.
+bool fits_position(int move) {
+    const int me = Current->turn;
+    const int origin = origin_of(move), target = target_of(move);
+    const int p = Board.square[origin], c = Board.square[target];
+    if (p == Empty || (p & 1) != me) return false;
+    if (c != Empty && ((c & 1) == me || c >= WKing)) return false;
+    const bool reaches_last_rank = rank_of(target) == (me == White ? 7 : 0);
+    if ((PieceType[p] == Pawn && reaches_last_rank) != is_promotion(move)) return false;
+    if (is_castling(move)) {
+        const int home = me == White ? E1 : E8;
+        const bool short_side = target == home + 2;
+        const int rook = short_side ? home + 3 : home - 4;
+        const int right = (short_side ? CastleWShort : CastleWLong) << me;
+        if (origin != home || !(Current->castle_flags & right) || (Between[origin][rook] & (Board.bb[White] | Board.bb[Black])))
+            return false;
+    }
+    return true;
+}
+
+// Keeps the keys since the last irreversible move, the only ones repetition tests read.
+void rebase_key_stack() {
+    const int kept = Current->ply < sp ? Current->ply : sp;
+    memmove(Stack, Stack + sp - kept, size_t(kept + 1) * sizeof(uint64));
+    sp = kept;
+}
+
+// Makes the listed moves at the root, each in Data[0]; the first token that is not a
+// move of this position ends the list, the moves before it stand.
+void make_listed_moves(const char* s) {
+    int previous = 0;
+    for (s = skip_blanks(s); *s; s = skip_blanks(s)) {
+        const char* const end = skip_token(s);
+        const int length = int(end - s);
+        evaluate();
+        const int move = length == 4 || length == 5 ? move_from_string(s) : 0;
+        if (!move || !fits_position(move)) {
+            printf("info string illegal move %.*s, the moves from it on are ignored\n",
+                   length < QuotedTokenSize ? length : QuotedTokenSize, s);
+            fflush(stdout);
+            return;
+        }
+        PrevMove = previous;
+        if (sp >= StackSize - 2) rebase_key_stack();
+        if (Current->turn == White)
+            do_move<White>(move);
+        else
+            do_move<Black>(move);
+        Data[0] = Data[1];
+        Current = Data;
+        if (Current->ply > RootPlyLimit) Current->ply = RootPlyLimit;
+        previous = move;
+        s = end;
+    }
+}
+
+}  // namespace
+
+void get_position(char* string) {
+    const char* const fen = strstr(string, "fen ");
+    const char* const moves = strstr(string, "moves ");
+    char fen_text[FenTextSize] = {0};
+    if (fen) {
+        const char* const fen_begin = fen + 4;
+        const char* fen_end = moves && moves >= fen_begin ? moves : fen_begin + strlen(fen_begin);
+        if (fen_end - fen_begin >= FenTextSize) fen_end = fen_begin + FenTextSize - 1;
+        memcpy(fen_text, fen_begin, size_t(fen_end - fen_begin));
+    }
+    if (const char* why = get_board(fen ? fen_text : StartFen)) {
+        printf("info string FEN refused: %s\n", why);
+        fflush(stdout);
+        return;
+    }
+    PrevMove = 0;
+    if (moves) make_listed_moves(moves + 6);
+    rebase_key_stack();
+}
