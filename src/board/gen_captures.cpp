@@ -1,0 +1,65 @@
+// Captures, en passant and promotions of a position that is not in check.
+#include "board/move_list.h"
+#include "board/movegen.h"
+
+namespace {
+
+// Promotions by captures toward one side (step UpH or UpA) onto the squares in mask.
+template <int me, int step>
+int* add_capture_promotions(int* list, uint64 pawns, uint64 mask, uint64 knight_checks) {
+    constexpr uint64 edge = step == UpH<me> ? File[0] : File[7];
+    for (uint64 targets = shift<step>(pawns) & ~edge & mask; targets; targets &= targets - 1) {
+        const int target = lsb(targets), origin = target - step;
+        const int victim = Board.square[target];
+        list = add_move(list, make_move(origin, target) | MovePromoQueen | capture_promotion_key(victim));
+        if (knight_checks & bit(target))
+            list = add_move(list, make_move(origin, target) | MovePromoKnight | MvvLva[WKing][victim]);
+    }
+    return list;
+}
+
+template <int me, int step> int* add_pawn_captures(int* list, uint64 pawns, uint64 mask) {
+    constexpr uint64 edge = step == UpH<me> ? File[0] : File[7];
+    for (uint64 targets = shift<step>(pawns) & ~edge & mask; targets; targets &= targets - 1) {
+        const int target = lsb(targets);
+        list = add_move(list, make_move(target - step, target) | MvvLva[IPawn<me>][Board.square[target]]);
+    }
+    return list;
+}
+
+}  // namespace
+
+template <int me> int* gen_captures(int* list) {
+    constexpr int opp = 1 - me;
+    const uint64 occ = occupancy();
+    const uint64 mask = Current->mask;
+    const uint64 pawns = Board.bb[IPawn<me>];
+    const uint64 promoting = pawns & RankOf<me>(6);
+    const uint64 knight_checks = NAtt[king_square(opp)];
+
+    if (Current->ep_square)
+        for (uint64 u = PAtt[opp][Current->ep_square] & pawns; u; u &= u - 1)
+            list = add_move(list, make_move(lsb(u), Current->ep_square) | MoveEnPassant | MvvLva[WPawn][WPawn]);
+
+    for (uint64 u = shift<Up<me>>(promoting) & ~occ; u; u &= u - 1) {
+        const int target = lsb(u), origin = target - Up<me>;
+        list = add_move(list, make_move(origin, target) | MovePromoQueen | MvvLva[WQueen][WQueen]);
+        if (knight_checks & bit(target))
+            list = add_move(list, make_move(origin, target) | MovePromoKnight | MvvLva[WKnight][WKnight]);
+    }
+    list = add_capture_promotions<me, UpH<me>>(list, promoting, mask, knight_checks);
+    list = add_capture_promotions<me, UpA<me>>(list, promoting, mask, knight_checks);
+
+    // Nothing attacks a target: the evaluation's attack set spares the piece loops.
+    if (!(Current->att[me] & mask)) return close_list(list);
+
+    list = add_pawn_captures<me, UpH<me>>(list, pawns & ~RankOf<me>(6), mask);
+    list = add_pawn_captures<me, UpA<me>>(list, pawns & ~RankOf<me>(6), mask);
+    const int king = king_square(me);
+    list = add_targets(list, king, SArea[king] & mask & ~Current->att[opp]);
+    list = add_piece_moves<me>(list, mask);
+    return close_list(list);
+}
+
+template int* gen_captures<White>(int*);
+template int* gen_captures<Black>(int*);

@@ -1,0 +1,76 @@
+// The exact list of legal moves, built from the staged generators the way the search
+// uses them, with the under-promotions the search does without.
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/movegen.h"
+
+namespace {
+
+// Positions with a missing or extra king, or with the side not to move in check,
+// have no moves that could be made safely.
+template <int me> bool playable() {
+    constexpr int opp = 1 - me;
+    return popcnt(Board.bb[IKing<me>]) == 1 && popcnt(Board.bb[IKing<opp>]) == 1
+        && !(Current->att[me] & Board.bb[IKing<opp>]);
+}
+
+// An en-passant capture empties two squares of the board; the rank test of the pin
+// filter covers what can happen after a legal game, this covers any position (the
+// captured pawn standing between the king and a bishop or queen).
+template <int me> bool en_passant_exposes_king(int move) {
+    constexpr int opp = 1 - me;
+    const int king = king_square(me), target = target_of(move);
+    const uint64 occ = (occupancy() ^ bit(origin_of(move)) ^ bit(target ^ 8)) | bit(target);
+    const uint64 queens = Board.bb[IQueen<opp>];
+    return (bishop_attack_set(king, occ) & (Board.bb[ILight<opp>] | Board.bb[IDark<opp>] | queens))
+        || (rook_attack_set(king, occ) & (Board.bb[IRook<opp>] | queens));
+}
+
+template <int me> int* legal_moves(int* list) {
+    constexpr int opp = 1 - me;
+    int* const out_end = list + (MaxMoves - 1);
+    if (!playable<me>()) return close_list(list);
+
+    // Generate into the record's own list (the generators' bound refers to it), keep
+    // the survivors aside, then write them out with the under-promotions added.
+    const uint64 saved_mask = Current->mask;
+    int* end;
+    if (Current->att[opp] & Board.bb[IKing<me>]) {
+        Current->mask = ~uint64(0);
+        end = gen_evasions<me>(Current->moves);
+    } else {
+        Current->mask = Board.bb[opp];
+        end = gen_quiet_moves<me>(gen_captures<me>(Current->moves));
+    }
+    Current->mask = saved_mask;
+
+    int kept[MaxMoves];
+    int count = 0;
+    for (const int* p = Current->moves; p < end; ++p) {
+        const int move = *p & 0xffff;
+        // Knight promotions come back below, beside every queen promotion.
+        if ((move & FlagMask) == MovePromoKnight) continue;
+        if (!passes_pin_filter<me>(move)) continue;
+        if (is_en_passant(move) && en_passant_exposes_king<me>(move)) continue;
+        kept[count++] = move;
+    }
+
+    for (int i = 0; i < count && list < out_end; ++i) {
+        const int move = kept[i];
+        if ((move & FlagMask) != MovePromoQueen) {
+            *list++ = move;
+            continue;
+        }
+        const int plain = move & 0xfff;
+        const int promotions[] = {MovePromoQueen, MovePromoRook, bishop_promotion(target_of(move)), MovePromoKnight};
+        for (int flag : promotions)
+            if (list < out_end) *list++ = plain | flag;
+    }
+    return close_list(list);
+}
+
+}  // namespace
+
+int* gen_legal_moves(int* list) {
+    return Current->turn == White ? legal_moves<White>(list) : legal_moves<Black>(list);
+}
