@@ -13,6 +13,7 @@
 #include "board/magic.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "board/position.h"
 #include "board/tables.h"
 #include "eval/evaluate.h"
@@ -50,27 +51,12 @@ void make(int move) {
         do_move<Black>(move);
 }
 
+// After the move Current->turn names the side that did not make it.
 void unmake(int move) {
     if (Current->turn == White)
         undo_move<Black>(move);
     else
         undo_move<White>(move);
-}
-
-// The generators read the attack sets, so every node is evaluated first; the last
-// ply is counted from the list without making its moves.
-uint64 perft(int depth) {
-    if (depth == 0) return 1;
-    evaluate();
-    int* const end = gen_legal_moves(Current->moves);
-    if (depth == 1) return uint64(end - Current->moves);
-    uint64 count = 0;
-    for (int* p = Current->moves; p < end; ++p) {
-        make(*p);
-        count += perft(depth - 1);
-        unmake(*p);
-    }
-    return count;
 }
 
 uint64 divide(int depth) {
