@@ -29,6 +29,11 @@ constexpr int MvvLvaAttackerKB[16] = {0, 0, 9, 9, 7, 7, 5, 5, 5, 5, 3, 3, 1, 1, 
 // State of the key generator.
 uint64 seed = 1;
 
+template <typename... Tables>
+void zero(Tables&... tables) {
+    (std::memset(tables, 0, sizeof(tables)), ...);
+}
+
 void add_pair_geometry(int s, int j) {
     uint64 u = bit(j);
     int rs = rank_of(s), fs = file_of(s), rj = rank_of(j), fj = file_of(j);
@@ -171,30 +176,9 @@ uint64 random64() {
 }
 
 void init_misc() {
-    std::memset(HLine, 0, sizeof(HLine));
-    std::memset(VLine, 0, sizeof(VLine));
-    std::memset(NDiag, 0, sizeof(NDiag));
-    std::memset(SDiag, 0, sizeof(SDiag));
-    std::memset(RMask, 0, sizeof(RMask));
-    std::memset(BMask, 0, sizeof(BMask));
-    std::memset(QMask, 0, sizeof(QMask));
-    std::memset(BMagicMask, 0, sizeof(BMagicMask));
-    std::memset(RMagicMask, 0, sizeof(RMagicMask));
-    std::memset(SArea, 0, sizeof(SArea));
-    std::memset(DArea, 0, sizeof(DArea));
-    std::memset(NAtt, 0, sizeof(NAtt));
-    std::memset(NArea, 0, sizeof(NArea));
-    std::memset(PAtt, 0, sizeof(PAtt));
-    std::memset(PMove, 0, sizeof(PMove));
-    std::memset(PWay, 0, sizeof(PWay));
-    std::memset(PSupport, 0, sizeof(PSupport));
-    std::memset(BishopForward, 0, sizeof(BishopForward));
-    std::memset(Forward, 0, sizeof(Forward));
-    std::memset(West, 0, sizeof(West));
-    std::memset(East, 0, sizeof(East));
-    std::memset(PIsolated, 0, sizeof(PIsolated));
-    std::memset(Between, 0, sizeof(Between));
-    std::memset(FullLine, 0, sizeof(FullLine));
+    zero(HLine, VLine, NDiag, SDiag, RMask, BMask, QMask, BMagicMask, RMagicMask);
+    zero(SArea, DArea, NAtt, NArea, PAtt, PMove, PWay, PSupport, BishopForward);
+    zero(Forward, West, East, PIsolated, Between, FullLine);
 
     for (int s = 0; s < 64; s++)
         for (int j = 0; j < 64; j++)
@@ -207,7 +191,8 @@ void init_misc() {
         init_bishop_forward(s);
     }
     for (int attacker = 0; attacker < 16; attacker++)
-        for (int victim = 0; victim < 16; victim++) MvvLva[attacker][victim] = mvv_lva_value(attacker, victim) << 26;
+        for (int victim = 0; victim < 16; victim++)
+            MvvLva[attacker][victim] = mvv_lva_value(attacker, victim) << 26;
     init_piece_letters();
     init_keys();
     for (int i = 0; i < 16; i++) LogDist[i] = uint8(std::log(i + 1.01) * 10);

@@ -58,8 +58,10 @@ constexpr int StormQuad[5] = {126, 328, 463, 215, 89};
 constexpr int StormLinear[5] = {83, 156, 438, 321, 12};
 
 // Two per passed-pawn pair table, in the order of PasserPairTables.
-constexpr int PasserQuad[18] = {19, 13, 21, 3, -24, 126, 0, 65, 32, 56, 27, -5, 32, -16, 13, 4, 1, 1};
-constexpr int PasserLinear[18] = {41, 2, 111, 86, 178, 113, 202, 15, -61, 21, 93, 166, 86, 92, 27, 34, -18, -7};
+constexpr int PasserQuad[18] = {19, 13, 21, 3, -24, 126, 0, 65, 32,
+                                56, 27, -5, 32, -16, 13, 4, 1, 1};
+constexpr int PasserLinear[18] = {41, 2, 111, 86, 178, 113, 202, 15, -61,
+                                  21, 93, 166, 86, 92, 27, 34, -18, -7};
 // For PasserAtt, PasserAttLog, PasserDef, PasserDefLog.
 constexpr int PasserAttDefQuad[4] = {191, 51, 83, 19};
 constexpr int PasserAttDefLinear[4] = {634, 4, 233, 66};
@@ -93,7 +95,8 @@ void init_pst() {
     for (int square = 0; square < 64; square++)
         for (int code = WPawn; code <= WKing; code += 2) {
             int kind = PieceType[code];
-            Pst[(code << 6) | square] = score_pair(pst_sum(kind, square, 0) / 64, pst_sum(kind, square, 1) / 64);
+            Pst[(code << 6) | square] =
+                score_pair(pst_sum(kind, square, 0) / 64, pst_sum(kind, square, 1) / 64);
         }
     // A knight in a far corner is kept from developing there.
     for (int square : {A8, H8}) Pst[(WKnight << 6) | square] -= 100;
@@ -129,13 +132,16 @@ void init_eval() {
     }
 
     for (int k = StormBlockedMul; k <= StormFreeMul; k++)
-        for (int i = 0; i < 4; i++) StormTables[k][i] = sint16((StormQuad[k] * i * i + StormLinear[k] * (i + 1)) / 100);
+        for (int i = 0; i < 4; i++)
+            StormTables[k][i] = sint16((StormQuad[k] * i * i + StormLinear[k] * (i + 1)) / 100);
 
     for (int rank = 0; rank < 8; rank++) {
         int l = std::max(rank - 2, 0), q = l * l;
         for (int t = 0; t < 9; t++)
-            PasserPairTables[t][rank] = score_pair((PasserQuad[2 * t] * q + PasserLinear[2 * t] * l) / 16,
-                                                   (PasserQuad[2 * t + 1] * q + PasserLinear[2 * t + 1] * l) / 16);
-        for (int t = 0; t < 4; t++) PasserPlainTables[t][rank] = sint16(PasserAttDefQuad[t] * q + PasserAttDefLinear[t] * l);
+            PasserPairTables[t][rank] =
+                score_pair((PasserQuad[2 * t] * q + PasserLinear[2 * t] * l) / 16,
+                           (PasserQuad[2 * t + 1] * q + PasserLinear[2 * t + 1] * l) / 16);
+        for (int t = 0; t < 4; t++)
+            PasserPlainTables[t][rank] = sint16(PasserAttDefQuad[t] * q + PasserAttDefLinear[t] * l);
     }
 }

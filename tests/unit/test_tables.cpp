@@ -37,14 +37,19 @@ TEST_F(Tables, MasksMatchTheirDefinitions) {
         EXPECT_EQ(SDiag[s], where(s, [](int df, int dr) { return dr == -df && df != 0; })) << s;
         EXPECT_EQ(QMask[s], RMask[s] | BMask[s]) << s;
         EXPECT_EQ(SArea[s], where(s, [&](int df, int dr) { return distance(df, dr) == 1; })) << s;
-        EXPECT_EQ(DArea[s], where(s, [&](int df, int dr) { return distance(df, dr) == 1 || distance(df, dr) == 2; })) << s;
+        EXPECT_EQ(DArea[s],
+                  where(s, [&](int df, int dr) { return distance(df, dr) == 1 || distance(df, dr) == 2; }))
+            << s;
         EXPECT_EQ(NAtt[s], where(s, [](int df, int dr) { return std::abs(df) * std::abs(dr) == 2; })) << s;
         for (int me = White; me <= Black; me++) {
             int up = me == White ? 1 : -1;
-            EXPECT_EQ(PAtt[me][s], where(s, [&](int df, int dr) { return std::abs(df) == 1 && dr == up; })) << s;
+            EXPECT_EQ(PAtt[me][s], where(s, [&](int df, int dr) { return std::abs(df) == 1 && dr == up; }))
+                << s;
             EXPECT_EQ(PMove[me][s], where(s, [&](int df, int dr) { return df == 0 && dr == up; })) << s;
             EXPECT_EQ(PWay[me][s], where(s, [&](int df, int dr) { return df == 0 && dr * up > 0; })) << s;
-            EXPECT_EQ(PSupport[me][s], where(s, [&](int df, int dr) { return std::abs(df) == 1 && dr * up <= 0; })) << s;
+            EXPECT_EQ(PSupport[me][s],
+                      where(s, [&](int df, int dr) { return std::abs(df) == 1 && dr * up <= 0; }))
+                << s;
         }
     }
 }
@@ -52,7 +57,8 @@ TEST_F(Tables, MasksMatchTheirDefinitions) {
 TEST_F(Tables, KnightAreaHoldsEverySquareSharingAKnightTarget) {
     for (int s = 0; s < 64; s++) {
         EXPECT_TRUE(NArea[s] & bit(s)) << s;
-        for (int j = 0; j < 64; j++) EXPECT_EQ((NArea[s] >> j) & 1, (NAtt[s] & NAtt[j]) != 0 ? 1u : 0u) << s << " " << j;
+        for (int j = 0; j < 64; j++)
+            EXPECT_EQ((NArea[s] >> j) & 1, (NAtt[s] & NAtt[j]) != 0 ? 1u : 0u) << s << " " << j;
     }
     // Two squares apart on a file share the knight targets beside them.
     EXPECT_TRUE(NArea[E4] & bit(E6));
@@ -135,7 +141,8 @@ TEST_F(Tables, BishopForward) {
     // forward diagonals b2-a3 and d2-h6.
     uint64 expected = (File[0] & ~(Line[0] | Line[1])) | (File[1] & ~Line[0]) | (File[2] & ~Line[0]) |
                       (File[3] & ~Line[0]) | (File[4] & ~(Line[0] | Line[1])) |
-                      (File[5] & Forward[White][2]) | (File[6] & Forward[White][3]) | (File[7] & Forward[White][4]);
+                      (File[5] & Forward[White][2]) | (File[6] & Forward[White][3]) |
+                      (File[7] & Forward[White][4]);
     EXPECT_EQ(BishopForward[White][C1], expected);
     // Black is the mirror image top to bottom.
     for (int s = 0; s < 64; s++) {
@@ -171,7 +178,8 @@ TEST_F(Tables, CaptureOrdering) {
     // Within a class the cheaper attacker comes first, the king first of all.
     const int order[] = {WKing, WPawn, WKnight, WLightBishop, WRook, WQueen};
     for (int v = WPawn; v < 16; v++)
-        for (int i = 0; i + 1 < 6; i++) EXPECT_GT(MvvLva[order[i]][v], MvvLva[order[i + 1]][v]) << v << " " << i;
+        for (int i = 0; i + 1 < 6; i++)
+            EXPECT_GT(MvvLva[order[i]][v], MvvLva[order[i + 1]][v]) << v << " " << i;
 }
 
 TEST_F(Tables, PieceLetters) {
