@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "board/make_move.h"
+#include "board/movegen.h"
 #include "board/position.h"
-#include "board/tables.h"
 #include "eval/evaluate.h"
 #include "search/state.h"
 
@@ -31,26 +31,13 @@ const char* skip_token(const char* s) {
     return s;
 }
 
-// Until the full legal-move list lands: the mover's own piece on the origin, no own
-// piece or king on the target, a promotion exactly when a pawn reaches the last rank,
-// castling only with the right and an empty path between king and rook.
-bool fits_position(int move) {
-    const int me = Current->turn;
-    const int origin = origin_of(move), target = target_of(move);
-    const int p = Board.square[origin], c = Board.square[target];
-    if (p == Empty || (p & 1) != me) return false;
-    if (c != Empty && ((c & 1) == me || c >= WKing)) return false;
-    const bool reaches_last_rank = rank_of(target) == (me == White ? 7 : 0);
-    if ((PieceType[p] == Pawn && reaches_last_rank) != is_promotion(move)) return false;
-    if (is_castling(move)) {
-        const int home = me == White ? E1 : E8;
-        const bool short_side = target == home + 2;
-        const int rook = short_side ? home + 3 : home - 4;
-        const int right = (short_side ? CastleWShort : CastleWLong) << me;
-        if (origin != home || !(Current->castle_flags & right) || (Between[origin][rook] & (Board.bb[White] | Board.bb[Black])))
-            return false;
-    }
-    return true;
+// The listed move must be one of the legal moves of the (evaluated) position.
+bool is_legal_here(int move) {
+    int list[MaxMoves];
+    const int* const end = gen_legal_moves(list);
+    for (const int* entry = list; entry < end; ++entry)
+        if ((*entry & 0xffff) == move) return true;
+    return false;
 }
 
 // Keeps the keys since the last irreversible move, the only ones repetition tests read.
@@ -69,7 +56,7 @@ void make_listed_moves(const char* s) {
         const int length = int(end - s);
         evaluate();
         const int move = length == 4 || length == 5 ? move_from_string(s) : 0;
-        if (!move || !fits_position(move)) {
+        if (!move || !is_legal_here(move)) {
             printf("info string illegal move %.*s, the moves from it on are ignored\n",
                    length < QuotedTokenSize ? length : QuotedTokenSize, s);
             fflush(stdout);
