@@ -13,7 +13,6 @@ namespace {
 constexpr int BufferSize = 1 << 17;
 char Buffer[BufferSize];
 int Begin = 0, End = 0;
-bool EndOfInput = false;
 
 // The longest piece a caller's buffer takes, and never more than half of ours.
 int longest_piece(int capacity) { return capacity - 1 < BufferSize / 2 ? capacity - 1 : BufferSize / 2; }
@@ -39,7 +38,6 @@ bool fill_buffer() {
         }
         if (n < 0 && errno == EINTR) continue;
         // A read error is as final as the end of input.
-        EndOfInput = true;
         return false;
     }
 }
@@ -65,13 +63,16 @@ int read_input_line(char* line, int capacity) {
             if (Begin < End && Buffer[Begin] == '\n') Begin++;
             return length;
         }
-        if (EndOfInput || !fill_buffer()) return -1;
+        if (!fill_buffer()) {
+            // The unfinished last line is never executed.
+            Begin = End = 0;
+            return -1;
+        }
     }
 }
 
 bool input_line_waiting(int capacity) {
     if (buffered_newline() >= 0 || End - Begin >= longest_piece(capacity)) return true;
-    if (EndOfInput) return true;
     pollfd request{0, POLLIN, 0};
     int ready;
     do ready = poll(&request, 1, 0);
