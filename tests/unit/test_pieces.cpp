@@ -1,0 +1,129 @@
+// Piece activity: the four piece terms of one colour, run as the driver runs them,
+// on small positions whose terms are counted by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/position.h"
+#include "board/tables.h"
+#include "engine_tables.h"
+#include "eval/terms.h"
+#include "eval/weights.h"
+#include "naive_board.h"
+
+namespace {
+
+int pair(const int* weights, int k) { return weight_pair(weights, k); }
+
+// Sets the position up and the evaluation record as the driver does before the
+// piece terms, then runs the four terms of me with the driver's widening of the
+// mobility squares. Returns the record.
+template <int me> TEvalInfo run_pieces(const std::string& fen) {
+    init_engine_tables();
+    TEvalInfo EI{};
+    EXPECT_EQ(get_board(fen.c_str()), nullptr) << fen;
+    const naive::Board board = naive::parse(fen);
+    const uint64* bb = Board.bb;
+    TData& r = *Current;
+    EI.king_w = lsb(bb[WKing]);
+    EI.king_b = lsb(bb[BKing]);
+    EI.occ = bb[White] | bb[Black];
+    for (int c = 0; c < 2; c++) {
+        r.patt[c] = naive::pawn_attacks(board, c);
+        r.att[c] = r.patt[c];
+        r.xray[c] = 0;
+    }
+    r.threat = 0;
+    EI.area_w = (SArea[EI.king_w] | bb[WKing]) & (~r.patt[White] | r.patt[Black]);
+    EI.area_b = (SArea[EI.king_b] | bb[BKing]) & (~r.patt[Black] | r.patt[White]);
+    constexpr int opp = me ^ 1;
+    uint64& free = me == White ? EI.free_w : EI.free_b;
+    free = bb[WQueen + opp] | bb[WKing + opp] | ~(r.patt[opp] | bb[WPawn + me] | bb[WKing + me]);
+    eval_queens<me, true>(EI);
+    free |= bb[WRook + opp];
+    eval_rooks<me, true>(EI);
+    free |= bb[WKnight + opp] | bb[WLightBishop + opp] | bb[WDarkBishop + opp];
+    eval_bishops<me, true>(EI);
+    eval_knights<me, true>(EI);
+    return EI;
+}
+
+struct PieceCase {
+    const char* name;
+    const char* fen;
+    int score;  // White's pieces, White's view
+};
+
+TEST(PieceActivity, TermsCountedByHand) {
+    init_engine_tables();  // the mobility table, before the cases read it
+    const PieceCase cases[] = {
+        {"queen a4 pins the knight c6 to the king e8", "4k3/8/2n5/8/Q7/8/8/4K3 w - - 0 1",
+         Mobility[3][19] + pair(Tactical, TacticalMajorMinor) + pair(KingDefence, KingDefQueen) + pair(Pin, WeakPin)},
+        {"a bishop between queen and king scores no pin", "4k3/8/2b5/8/Q7/8/8/4K3 w - - 0 1",
+         Mobility[3][19] + pair(Tactical, TacticalMajorMinor) + pair(KingDefence, KingDefQueen)},
+        {"rook e1 against the queen e5 before the king", "4k3/8/8/4q3/8/8/K7/4R3 w - - 0 1",
+         Mobility[2][11] + pair(Pin, ThreatPin) + pair(RookSpecial, RookHof) + pair(RookSpecial, RookOf)},
+        {"rook on the open a-file", "4k3/8/8/8/8/8/8/R3K3 w - - 0 1", Mobility[2][10] + score_pair(18, 10)},
+        {"doubled rooks on the open a-file", "4k3/8/8/8/8/8/R7/R3K3 w - - 0 1",
+         Mobility[2][14] + score_pair(17, 12) + Mobility[2][4] + score_pair(19, 8)},
+        {"rook on the seventh, king on the eighth", "4k3/R7/8/8/8/8/8/4K3 w - - 0 1",
+         Mobility[2][14] + score_pair(18, 10) + score_pair(-11, 8)},
+        {"protected knight outpost on e5", "6k1/8/8/4N3/3P4/8/8/6K1 w - - 0 1",
+         Mobility[0][8] + score_pair(34, 7)},
+        {"bishop behind an own centre pawn on its colour", "4k3/8/8/8/8/8/3P4/2B1K3 w - - 0 1",
+         Mobility[1][2] + pair(KingDefence, KingDefBishop) - 2 * pair(BishopSpecial, BishopPawnBlock)},
+        {"rook behind an own knight on the king's file", "4k3/8/8/8/4N3/8/8/4RK2 w - - 0 1",
+         Mobility[2][7] + pair(Pin, SelfPiecePin) + pair(RookSpecial, RookHof) + pair(RookSpecial, RookOf) +
+             Mobility[0][8] + pair(KingDefence, KingDefKnight) + pair(KnightSpecial, KnightOutpost)},
+        {"rook x-rays two minors and attacks a hanging one", "4k3/4n3/4b3/8/8/8/4R3/4K3 w - - 0 1",
+         Mobility[2][11] + pair(Tactical, TacticalMajorMinor) + pair(KingRay, RKingRay) +
+             pair(RookSpecial, RookHof) + pair(RookSpecial, RookOf) + pair(RookSpecial, RookOfMinorHaging) +
+             pair(RookSpecial, RookOfKingAtt)},
+    };
+    for (const PieceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TEvalInfo white = run_pieces<White>(c.fen);
+        EXPECT_EQ(opening_of(white.score), opening_of(c.score));
+        EXPECT_EQ(endgame_of(white.score), endgame_of(c.score));
+        // The Black instance on the colour-flipped position subtracts the same.
+        const TEvalInfo black = run_pieces<Black>(naive::flip_fen(c.fen));
+        EXPECT_EQ(black.score, -white.score);
+    }
+}
+
+TEST(PieceActivity, PinsAndXrays) {
+    struct Case {
+        const char* name;
+        const char* fen;
+        uint64 xray, threat;
+        uint32 king_attack;  // White's attack on the black king
+    };
+    const Case cases[] = {
+        {"a pinned knight counts as an attacker", "4k3/8/2n5/8/Q7/8/8/4K3 w - - 0 1", bit(C6), 0, 1},
+        {"a pinned bishop does not", "4k3/8/2b5/8/Q7/8/8/4K3 w - - 0 1", bit(C6), 0, 0},
+        {"nor a knight a pawn protects", "4k3/1p6/2n5/8/Q7/8/8/4K3 w - - 0 1", bit(C6), 0, 0},
+        {"a rook attacking the queen before the king", "4k3/8/8/4q3/8/8/K7/4R3 w - - 0 1", bit(E5), bit(E5), 0},
+        {"an own piece that would uncover check", "4k3/8/8/8/4N3/8/8/4RK2 w - - 0 1", bit(E4), 0, 1},
+        {"two pieces in between: no x-ray", "4k3/4n3/4b3/8/8/8/4R3/4K3 w - - 0 1", 0, 0, 0},
+        {"queen with a rook behind it on the zone's file", "4k3/8/8/8/8/3Q4/8/3RK3 w - - 0 1", 0, 0,
+         (45u << 16) + 3},
+        {"rook on the seventh attacks the zone", "4k3/R7/8/8/8/8/8/4K3 w - - 0 1", 0, 0, (22u << 16) + 1},
+        {"knight next to the king zone", "6k1/8/8/4N3/3P4/8/8/6K1 w - - 0 1", 0, 0, (17u << 16) + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TEvalInfo EI = run_pieces<White>(c.fen);
+        EXPECT_EQ(Current->xray[White], c.xray);
+        EXPECT_EQ(Current->threat, c.threat);
+        EXPECT_EQ(EI.king_att_w, c.king_attack);
+    }
+}
+
+TEST(PieceActivity, OutpostSquares) {
+    EXPECT_TRUE(Outpost[White] & bit(E4));
+    EXPECT_FALSE(Outpost[White] & bit(B4));
+    EXPECT_FALSE(Outpost[White] & bit(E3));
+    EXPECT_EQ(__builtin_bswap64(Outpost[White]), Outpost[Black]);
+}
+
+}  // namespace
