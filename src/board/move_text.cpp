@@ -52,7 +52,9 @@ int move_from_string(const char* string) {
     if (Current->ep_square && target == Current->ep_square && PieceType[piece] == Pawn && piece != Empty)
         move |= MoveEnPassant;
     if (ends_token(string[4])) return move;
+    // A promotion letter after a castling or en-passant move names no move: the flag
+    // fields cannot be combined.
     const int promotion = promotion_flag(string[4], target);
-    if (!promotion || !ends_token(string[5])) return 0;
+    if (!promotion || (move & FlagMask) || !ends_token(string[5])) return 0;
     return move | promotion;
 }

@@ -208,7 +208,7 @@ TEST_F(Position, MoveFromString) {
         {"e1g1 b7b8q", MoveCastle | E1 << 6 | G1},
         // Not moves: wrong length, letters or digits out of range, unknown promotion letters.
         {"", 0}, {"e", 0}, {"e1", 0}, {"e1g", 0}, {"i1a1", 0}, {"a0a1", 0}, {"a1a9", 0},
-        {"A1A2", 0}, {"a1a1", 0}, {"e1g1x", 0}, {"b7b8qq", 0}, {"b7b8Q", 0}, {"e1g1\x01", 0},
+        {"A1A2", 0}, {"a1a1", 0}, {"e1g1x", 0}, {"e1g1q", 0}, {"b7b8qq", 0}, {"b7b8Q", 0}, {"e1g1\x01", 0},
         {"\xff\xff\xff\xff", 0},
     };
     for (const auto& [text, move] : cases) {
