@@ -7,6 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include <random>
+#include <vector>
+
+#include "board/make_move.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "engine_tables.h"
 #include "eval/evaluate.h"
@@ -47,10 +52,55 @@ Snapshot evaluate_fen(const std::string& fen, bool hardware_count = true) {
 
 uint64 mirrored(uint64 set) { return __builtin_bswap64(set); }
 
+// The engine's board as FEN text (castling rights and en-passant square left out).
+std::string board_fen() {
+    const char letters[] = "..PpNnBbBbRrQqKk";
+    naive::Board b;
+    for (int s = 0; s < 64; s++) b.square[s] = Board.square[s] ? letters[Board.square[s]] : 0;
+    b.turn = Current->turn;
+    return naive::to_fen(b);
+}
+
+// Positions of random legal games from the known positions (fixed seed), every
+// other ply: openings and middlegames as they arise in play.
+std::vector<std::string> game_positions(int games, int plies) {
+    std::mt19937 rng(5);
+    std::memset(History, 1, sizeof History);  // the quiet-move generator divides by the tries
+    std::vector<std::string> fens;
+    const auto& starts = naive::known_positions();
+    for (int g = 0; g < games; g++) {
+        if (get_board(starts[g % starts.size()].c_str())) continue;
+        for (int ply = 0; ply < plies && Current < Data + DataSize - 2; ply++) {
+            evaluate();
+            int moves[MaxMoves];
+            const int count = int(gen_legal_moves(moves) - moves);
+            if (!count) break;
+            const int move = moves[rng() % unsigned(count)] & 0xffff;
+            if (Current->turn == White)
+                do_move<White>(move);
+            else
+                do_move<Black>(move);
+            if (ply % 2) fens.push_back(board_fen());
+        }
+    }
+    return fens;
+}
+
+// The hand-made and random placements of the reference board, and game positions.
+const std::vector<std::string>& corpus() {
+    static std::vector<std::string> fens;
+    if (fens.empty()) {
+        init_engine_tables();
+        fens = naive::corpus();
+        for (const std::string& fen : game_positions(30, 60)) fens.push_back(fen);
+    }
+    return fens;
+}
+
 TEST(EvaluationCorpus, IsLargeAndSetsUp) {
     init_engine_tables();
-    const auto fens = naive::corpus();
-    EXPECT_GE(fens.size(), 200u);
+    const auto fens = corpus();
+    EXPECT_GE(fens.size(), 1000u);
     int unusual = 0;
     for (const std::string& fen : fens) {
         ASSERT_EQ(get_board(fen.c_str()), nullptr) << fen;
@@ -65,7 +115,7 @@ TEST(Evaluation, StartPositionScoresZero) {
 }
 
 TEST(Evaluation, ColourFlipKeepsScoreAndMirrorsSets) {
-    for (const std::string& fen : naive::corpus()) {
+    for (const std::string& fen : corpus()) {
         SCOPED_TRACE(fen);
         const Snapshot a = evaluate_fen(fen);
         const Snapshot b = evaluate_fen(naive::flip_fen(fen));
@@ -82,7 +132,7 @@ TEST(Evaluation, ColourFlipKeepsScoreAndMirrorsSets) {
 
 TEST(Evaluation, AttacksAndXraysAgreeWithRayWalks) {
     int with_xrays = 0;
-    for (const std::string& fen : naive::corpus()) {
+    for (const std::string& fen : corpus()) {
         SCOPED_TRACE(fen);
         const Snapshot s = evaluate_fen(fen);
         if (s.xray[White] | s.xray[Black]) with_xrays++;
@@ -97,7 +147,7 @@ TEST(Evaluation, AttacksAndXraysAgreeWithRayWalks) {
 }
 
 TEST(Evaluation, BothCountInstancesGiveIdenticalRecords) {
-    for (const std::string& fen : naive::corpus()) {
+    for (const std::string& fen : corpus()) {
         SCOPED_TRACE(fen);
         const Snapshot a = evaluate_fen(fen, true);
         const Snapshot b = evaluate_fen(fen, false);
