@@ -58,20 +58,20 @@ template <int me> uint64 initial_free() {
 template <int me, bool HPopCnt> void eval_side_pieces(TEvalInfo& EI) {
     const uint64* bb = Board.bb;
     constexpr int opp = me ^ 1;
-    uint64& free = me == White ? EI.free_w : EI.free_b;
+    uint64& mobility = me == White ? EI.free_w : EI.free_b;
     uint32& king_att = me == White ? EI.king_att_w : EI.king_att_b;
     const uint64 enemy_area = me == White ? EI.area_b : EI.area_w;
 
-    free = initial_free<me>();
+    mobility = initial_free<me>();
     const uint64 blocked = me == White ? bb[WPawn] & (EI.occ >> 8) : bb[BPawn] & (EI.occ << 8);
     const int blocked_penalty = popcount<HPopCnt>(blocked) * PawnBlockedPenalty;
     EI.score += me == White ? -blocked_penalty : blocked_penalty;
     king_att = (Current->patt[me] & enemy_area) ? 1 : 0;
 
     eval_queens<me, HPopCnt>(EI);
-    free |= bb[IRook<opp>];
+    mobility |= bb[IRook<opp>];
     eval_rooks<me, HPopCnt>(EI);
-    free |= bb[IKnight<opp>] | bb[ILight<opp>] | bb[IDark<opp>];
+    mobility |= bb[IKnight<opp>] | bb[ILight<opp>] | bb[IDark<opp>];
     eval_bishops<me, HPopCnt>(EI);
     eval_knights<me, HPopCnt>(EI);
 }

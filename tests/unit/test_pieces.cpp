@@ -37,12 +37,12 @@ template <int me> TEvalInfo run_pieces(const std::string& fen) {
     EI.area_w = (SArea[EI.king_w] | bb[WKing]) & (~r.patt[White] | r.patt[Black]);
     EI.area_b = (SArea[EI.king_b] | bb[BKing]) & (~r.patt[Black] | r.patt[White]);
     constexpr int opp = me ^ 1;
-    uint64& free = me == White ? EI.free_w : EI.free_b;
-    free = bb[WQueen + opp] | bb[WKing + opp] | ~(r.patt[opp] | bb[WPawn + me] | bb[WKing + me]);
+    uint64& mobility = me == White ? EI.free_w : EI.free_b;
+    mobility = bb[WQueen + opp] | bb[WKing + opp] | ~(r.patt[opp] | bb[WPawn + me] | bb[WKing + me]);
     eval_queens<me, true>(EI);
-    free |= bb[WRook + opp];
+    mobility |= bb[WRook + opp];
     eval_rooks<me, true>(EI);
-    free |= bb[WKnight + opp] | bb[WLightBishop + opp] | bb[WDarkBishop + opp];
+    mobility |= bb[WKnight + opp] | bb[WLightBishop + opp] | bb[WDarkBishop + opp];
     eval_bishops<me, true>(EI);
     eval_knights<me, true>(EI);
     return EI;
