@@ -8,9 +8,11 @@
 
 namespace {
 
-// Sanitizer builds run several times slower; the deadlines still bound every read.
-constexpr int ReplyMs = 3000;
-constexpr int LongListMs = 20000;
+// Deadlines guard against hangs only: sanitizer builds under a parallel test run
+// start (building the material table) and answer several times slower.
+constexpr int StartMs = 60000;
+constexpr int ReplyMs = 10000;
+constexpr int LongListMs = 30000;
 
 std::string knight_shuffle(int moves) {
     static const char* const Cycle[4] = {" g1f3", " g8f6", " f3g1", " f6g8"};
@@ -29,7 +31,7 @@ class PositionProtocol : public ::testing::Test {
 protected:
     EngineProcess engine;
 
-    void SetUp() override { ASSERT_TRUE(engine.sync(ReplyMs)); }
+    void SetUp() override { ASSERT_TRUE(engine.sync(StartMs)); }
 
     // Sends the line and returns what the engine printed before answering "isready".
     std::vector<std::string> send_and_sync(const std::string& line, int timeout_ms = ReplyMs) {
