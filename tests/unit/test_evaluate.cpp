@@ -357,6 +357,28 @@ TEST(UnusualMaterial, PlainMaterialBlendedByCappedPhase) {
     }
 }
 
+// Through the driver: the pawn-entry draw values and the reversible-move counter
+// change nothing, the positional pair still counts.
+TEST(UnusualMaterial, DriverPathSkipsDrawScalingAndHalving) {
+    auto score = [](int draw, int ply, int extra_opening) {
+        set_up("4k3/8/8/8/8/8/8/NNN1K3 w - - 0 1");
+        Current->ply = uint8(ply);
+        TPawnEntry& slot = PawnHash[Current->pawn_key & (PawnHashSize - 1)];
+        slot = TPawnEntry{};
+        slot.key = Current->pawn_key;
+        slot.score = score_pair(extra_opening, 0);
+        slot.draw[White] = uint8(draw);
+        Current->eval_key = 0;
+        evaluate();
+        return int(Current->score);
+    };
+    const int plain = score(0, 0, 0);
+    EXPECT_GT(plain, 900);
+    EXPECT_EQ(score(35, 0, 0), plain);
+    EXPECT_EQ(score(0, 80, 0), plain);
+    EXPECT_EQ(score(0, 0, 24), plain + 3) << "phase 3 of 24 takes 3/24 of the opening half";
+}
+
 TEST(UnusualMaterial, AppliesThePositionalGainRule) {
     set_up("4k3/8/8/8/8/8/8/NNN1K3 w - - 0 1");
     Data[0].score = 0;
