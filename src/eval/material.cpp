@@ -95,38 +95,39 @@ int game_phase(const TSideCount& w, const TSideCount& b) {
     return std::min(128, std::max(raw, 0) * 128 / 4270);
 }
 
-// The one special imbalance that applies to me, or -1; sign is -1 when it is subtracted.
-int special_imbalance(const TSideCount& me, const TSideCount& opp, int& sign) {
-    sign = 1;
+struct TPair {
+    int opening, endgame;
+};
+
+TPair special(int k, int sign = 1) { return {sign * MatSpecial[k][0], sign * MatSpecial[k][1]}; }
+
+// The one special imbalance that applies to me, seen from me; zero when none does.
+TPair special_imbalance(const TSideCount& me, const TSideCount& opp) {
     if (me.queens == opp.queens && me.rooks == opp.rooks + 1) {
-        if (me.knights == opp.knights && opp.bishops == me.bishops + 1) return MatRB;
-        if (me.bishops == opp.bishops && opp.knights == me.knights + 1) return MatRN;
-        sign = -1;
-        if (me.knights == opp.knights && opp.bishops == me.bishops + 2) return MatBBR;
-        if (me.bishops == opp.bishops && opp.knights == me.knights + 2) return MatNNR;
-        if (opp.bishops == me.bishops + 1 && opp.knights == me.knights + 1) return MatBNR;
-        return -1;
+        if (me.knights == opp.knights && opp.bishops == me.bishops + 1) return special(MatRB);
+        if (me.bishops == opp.bishops && opp.knights == me.knights + 1) return special(MatRN);
+        if (me.knights == opp.knights && opp.bishops == me.bishops + 2) return special(MatBBR, -1);
+        if (me.bishops == opp.bishops && opp.knights == me.knights + 2) return special(MatNNR, -1);
+        if (opp.bishops == me.bishops + 1 && opp.knights == me.knights + 1) return special(MatBNR, -1);
+        return {0, 0};
     }
-    if (me.queens == opp.queens && me.rooks == opp.rooks && me.minor == opp.minor + 1) return MatM;
+    if (me.queens == opp.queens && me.rooks == opp.rooks && me.minor == opp.minor + 1) return special(MatM);
     if (me.queens == opp.queens + 1) {
-        if (opp.rooks == me.rooks + 2 && me.minor == opp.minor) return MatQRR;
-        if (opp.rooks == me.rooks + 1 && me.knights == opp.knights && opp.bishops == me.bishops + 1) return MatQRB;
-        if (opp.rooks == me.rooks + 1 && me.bishops == opp.bishops && opp.knights == me.knights + 1) return MatQRN;
-        if (opp.pieces() - me.pieces() > 1) return MatQ3;
+        if (opp.rooks == me.rooks + 2 && me.minor == opp.minor) return special(MatQRR);
+        if (opp.rooks == me.rooks + 1 && me.knights == opp.knights && opp.bishops == me.bishops + 1)
+            return special(MatQRB);
+        if (opp.rooks == me.rooks + 1 && me.bishops == opp.bishops && opp.knights == me.knights + 1)
+            return special(MatQRN);
+        if (opp.pieces() - me.pieces() > 1) return special(MatQ3);
     }
-    return -1;
+    return {0, 0};
 }
 
+// Both sides' special imbalances from White's view, blended by the phase.
 int special_score(const TSideCount side[2], int phase) {
-    int opening = 0, endgame = 0;
-    for (int me = 0; me < 2; me++) {
-        int sign;
-        const int special = special_imbalance(side[me], side[me ^ 1], sign);
-        if (special < 0) continue;
-        const int colour_sign = me == White ? sign : -sign;
-        opening += colour_sign * MatSpecial[special][0];
-        endgame += colour_sign * MatSpecial[special][1];
-    }
+    const TPair white = special_imbalance(side[White], side[Black]);
+    const TPair black = special_imbalance(side[Black], side[White]);
+    const int opening = white.opening - black.opening, endgame = white.endgame - black.endgame;
     return (phase * opening + (128 - phase) * endgame) / 128;
 }
 
