@@ -3,6 +3,7 @@
 #include "board/magic.h"
 #include "board/position.h"
 #include "board/tables.h"
+#include "board/text_scan.h"
 
 namespace {
 
@@ -13,18 +14,6 @@ struct TFen {
     uint8 turn, castle_flags, ep_square;
 };
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-const char* skip_blanks(const char* s) {
-    while (is_blank(*s)) s++;
-    return s;
-}
-
-const char* skip_token(const char* s) {
-    while (*s && !is_blank(*s)) s++;
-    return s;
-}
-
 bool is_dark(int square) { return ((square + (square >> 3)) & 1) == 0; }
 
 // Piece placement, rank 8 first. Digits 1-8 skip squares, "/" starts the next rank,
@@ -32,7 +21,7 @@ bool is_dark(int square) { return ((square + (square >> 3)) & 1) == 0; }
 // Squares beyond the h-file or below rank 1 are dropped, so nothing lands off the board.
 const char* read_placement(const char* s, TFen& fen) {
     int rank = 7, file = 0;
-    for (; *s && !is_blank(*s); s++) {
+    for (; !ends_field(*s); s++) {
         const char c = *s;
         if (c == '/') {
             rank--;
@@ -138,9 +127,9 @@ const char* get_board(const char* text) {
     const char* s = read_placement(skip_blanks(text), fen);
     s = skip_blanks(s);
     if (*s == 'b') fen.turn = Black;
-    s = skip_blanks(skip_token(s));
+    s = skip_blanks(skip_field(s));
     read_castling(s, fen);
-    s = skip_blanks(skip_token(s));
+    s = skip_blanks(skip_field(s));
     read_en_passant(s, fen);
     drop_impossible_rights(fen);
     if (const char* why = refusal(fen)) return why;

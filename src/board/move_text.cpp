@@ -1,4 +1,5 @@
 #include "board/position.h"
+#include "board/text_scan.h"
 
 namespace {
 
@@ -8,8 +9,6 @@ int square_from_text(const char* s) {
     if (s[1] < '1' || s[1] > '8') return -1;
     return (s[0] - 'a') + 8 * (s[1] - '1');
 }
-
-bool ends_token(char c) { return c == 0 || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 int promotion_flag(char letter, int target) {
     switch (letter) {
@@ -51,10 +50,10 @@ int move_from_string(const char* string) {
     if (piece >= WKing && (target - origin == 2 || origin - target == 2)) move |= MoveCastle;
     if (Current->ep_square && target == Current->ep_square && PieceType[piece] == Pawn && piece != Empty)
         move |= MoveEnPassant;
-    if (ends_token(string[4])) return move;
+    if (ends_field(string[4])) return move;
     // A promotion letter after a castling or en-passant move names no move: the flag
     // fields cannot be combined.
     const int promotion = promotion_flag(string[4], target);
-    if (!promotion || (move & FlagMask) || !ends_token(string[5])) return 0;
+    if (!promotion || (move & FlagMask) || !ends_field(string[5])) return 0;
     return move | promotion;
 }

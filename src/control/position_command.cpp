@@ -6,6 +6,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "board/text_scan.h"
 #include "eval/evaluate.h"
 #include "search/state.h"
 
@@ -18,18 +19,6 @@ constexpr int RootPlyLimit = 100;
 constexpr int FenTextSize = 256;
 // Refused move tokens are quoted up to this length.
 constexpr int QuotedTokenSize = 32;
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-const char* skip_blanks(const char* s) {
-    while (is_blank(*s)) s++;
-    return s;
-}
-
-const char* skip_token(const char* s) {
-    while (*s && !is_blank(*s)) s++;
-    return s;
-}
 
 // The listed move must be one of the legal moves of the (evaluated) position.
 bool is_legal_here(int move) {
@@ -52,7 +41,7 @@ void rebase_key_stack() {
 void make_listed_moves(const char* s) {
     int previous = 0;
     for (s = skip_blanks(s); *s; s = skip_blanks(s)) {
-        const char* const end = skip_token(s);
+        const char* const end = skip_field(s);
         const int length = int(end - s);
         evaluate();
         const int move = length == 4 || length == 5 ? move_from_string(s) : 0;
