@@ -33,7 +33,7 @@ const char* read_placement(const char* s, TFen& fen) {
                 const int square = rank * 8 + file;
                 int p = PieceFromChar[uint8(c)];
                 if (p < WPawn || p > BKing) p = Empty;
-                if (PieceType[p] == Bishop && p != Empty) p = (is_dark(square) ? WDarkBishop : WLightBishop) + (p & 1);
+                if (PieceType[p] == Bishop) p = (is_dark(square) ? WDarkBishop : WLightBishop) + (p & 1);
                 fen.square[square] = uint8(p);
             }
             file++;

@@ -114,6 +114,14 @@ TEST_F(PositionCommand, IllegalTokenEndsTheList) {
         EXPECT_EQ(PrevMove, E2 << 6 | E4);
         expect_root_consistent();
     }
+    // Full legality: a pinned piece stays, a king does not step into check.
+    for (const char* line : {"position fen 4k3/4r3/8/8/8/8/4B3/4K3 w - - 0 1 moves e2d3",
+                             "position fen 4k3/3r4/8/8/8/8/8/4K3 w - - 0 1 moves e1d1"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(count_lines(run(line)), 1);
+        EXPECT_EQ(Data[0].turn, White);
+        EXPECT_EQ(Data[0].move, 0);
+    }
     // A promotion must name its piece.
     const std::string out = run("position fen 8/1P4k1/8/8/8/8/8/4K3 w - - 0 1 moves b7b8");
     EXPECT_EQ(count_lines(out), 1);
