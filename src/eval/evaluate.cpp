@@ -119,7 +119,7 @@ template <bool HPopCnt> void evaluation() {
     if (record.eval_key == record.key) return;
     record.eval_key = record.key;
 
-    TEvalInfo EI;
+    TEvalInfo EI{};
     init_eval_info(EI);
     EI.score = record.pst;
     eval_side_pieces<White, HPopCnt>(EI);
