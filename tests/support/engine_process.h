@@ -19,7 +19,9 @@ class EngineProcess {
 public:
     explicit EngineProcess(const std::string& path = ENGINE_PATH, std::vector<std::string> args = {}) {
         int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
+        // Close-on-exec, so that an engine started later does not hold this one's
+        // input open (dup2 below clears the flag on the engine's own ends).
+        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
         pid_ = fork();
         if (pid_ == 0) {
             dup2(in[0], 0);
