@@ -36,6 +36,20 @@ void rebase_key_stack() {
     sp = kept;
 }
 
+// One line naming the refused token, shortened and with control bytes masked so
+// that the interface gets a clean line.
+void report_refused_token(const char* token, int length) {
+    char quoted[QuotedTokenSize + 1];
+    const int shown = length < QuotedTokenSize ? length : QuotedTokenSize;
+    for (int i = 0; i < shown; i++) {
+        const unsigned char c = uint8(token[i]);
+        quoted[i] = c < 0x20 || c >= 0x7f ? '?' : char(c);
+    }
+    quoted[shown] = 0;
+    printf("info string illegal move %s, the moves from it on are ignored\n", quoted);
+    fflush(stdout);
+}
+
 // Makes the listed moves at the root, each in Data[0]; the first token that is not a
 // move of this position ends the list, the moves before it stand.
 void make_listed_moves(const char* s) {
@@ -46,9 +60,7 @@ void make_listed_moves(const char* s) {
         evaluate();
         const int move = length == 4 || length == 5 ? move_from_string(s) : 0;
         if (!move || !is_legal_here(move)) {
-            printf("info string illegal move %.*s, the moves from it on are ignored\n",
-                   length < QuotedTokenSize ? length : QuotedTokenSize, s);
-            fflush(stdout);
+            report_refused_token(s, length);
             return;
         }
         PrevMove = previous;

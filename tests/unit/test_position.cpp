@@ -40,6 +40,13 @@ TEST_F(Position, StartPositionRecord) {
     EXPECT_EQ(Board.bb[Black], 0xffffULL << 48);
 }
 
+TEST_F(Position, RecordBelowTheRootStaysZero) {
+    set(StartFen);
+    const TData zero{};
+    EXPECT_EQ(Data - 1, PlyRecords);
+    EXPECT_EQ(memcmp(&PlyRecords[0], &zero, sizeof(TData)), 0);
+}
+
 struct FieldCase {
     const char* fen;
     int castle_flags;
