@@ -108,6 +108,11 @@ TEST(PieceActivity, PinsAndXrays) {
         {"queen with a rook behind it on the zone's file", "4k3/8/8/8/8/3Q4/8/3RK3 w - - 0 1", 0, 0,
          (45u << 16) + 3},
         {"rook on the seventh attacks the zone", "4k3/R7/8/8/8/8/8/4K3 w - - 0 1", 0, 0, (22u << 16) + 1},
+        // Queen c3 (bishop a1 behind) and rook h2 (queen h1 behind) each count both
+        // zone squares they reach, h8 among them; queen h1 and bishop a1 are blocked
+        // by an own piece on the king's line: one count each.
+        {"batteries of a queen and a rook on the same square", "7k/8/8/8/8/2Q5/7R/B3K2Q b - - 0 1",
+         bit(C3) | bit(H2), 0, (67u << 16) + 8},
         {"knight next to the king zone", "6k1/8/8/4N3/3P4/8/8/6K1 w - - 0 1", 0, 0, (17u << 16) + 1},
     };
     for (const Case& c : cases) {
