@@ -66,6 +66,84 @@ inline void put_piece(int piece, int side, int square) {
     Board.bb[side] |= bit(square);
 }
 
+// The fields make-move derives incrementally, gathered while the move is applied.
+struct TChange {
+    uint64 key, pawn_key;
+    int material, pst, ply;
+    bool pawns_changed;  // the new position probes another pawn-hash slot
+};
+
+template <int me> inline void take_captured(TChange& d, int c, int target) {
+    d.pst -= pst_of(c, target);
+    d.key ^= PieceKey[c][target];
+    d.material -= MatCode[c];
+    d.ply = 0;
+    if (c == IPawn<me ^ 1>) {
+        d.pawn_key ^= PieceKey[c][target];
+        d.pawns_changed = true;
+    } else if ((d.material & MaterialUnusualBit) && !has_unusual_material(Board)) {
+        d.material &= ~MaterialUnusualBit;
+    }
+}
+
+template <int me> inline void take_en_passant(TChange& d, int target) {
+    constexpr int victim_code = IPawn<me ^ 1>;
+    const int victim = target ^ 8;
+    remove_piece(victim_code, me ^ 1, victim);
+    d.key ^= PieceKey[victim_code][victim];
+    d.pawn_key ^= PieceKey[victim_code][victim];
+    d.pst -= pst_of(victim_code, victim);
+    d.material -= MatCode[victim_code];
+}
+
+template <int me> inline void promote(TChange& d, int move, int target) {
+    constexpr int pawn = IPawn<me>;
+    const int q = (move >> 12) + me;
+    Board.square[target] = uint8(q);
+    d.material += MatCode[q] - MatCode[pawn];
+    // Counted before the new piece lands: a second bishop of its colour or a third piece.
+    const bool second_bishop = PieceType[q] == Bishop && Board.bb[q];
+    if (second_bishop || popcnt(Board.bb[q]) >= 2) d.material |= MaterialUnusualBit;
+    Board.bb[pawn] &= ~bit(target);
+    Board.bb[q] |= bit(target);
+    d.pst += pst_of(q, target) - pst_of(pawn, target);
+    d.key ^= PieceKey[pawn][target] ^ PieceKey[q][target];
+    d.pawn_key ^= PieceKey[pawn][target];
+}
+
+// Returns the new en-passant square: set only when an opposing pawn could take.
+template <int me> inline int pawn_move(TChange& d, int move, int captured) {
+    constexpr int pawn = IPawn<me>;
+    const int origin = origin_of(move), target = target_of(move);
+    d.ply = 0;
+    d.pawn_key ^= PieceKey[pawn][origin] ^ PieceKey[pawn][target];
+    d.pawns_changed = true;
+    if (is_en_passant(move)) {
+        take_en_passant<me>(d, target);
+    } else if (is_promotion(move)) {
+        promote<me>(d, move, target);
+    } else if ((origin ^ target) == 16 && !captured) {
+        const int passed = (origin + target) / 2;
+        if (PAtt[me][passed] & Board.bb[IPawn<me ^ 1>]) {
+            d.key ^= EPKey[file_of(passed)];
+            return passed;
+        }
+    }
+    return 0;
+}
+
+template <int me> inline void king_move(TChange& d, int move) {
+    constexpr int king = IKing<me>, rook = IRook<me>;
+    d.pawn_key ^= PieceKey[king][origin_of(move)] ^ PieceKey[king][target_of(move)];
+    d.pawns_changed = true;
+    if (!is_castling(move)) return;
+    d.ply = 0;
+    const TRookMove r = castling_rook(target_of(move));
+    move_piece(rook, me, r.origin, r.target);
+    d.pst += pst_of(rook, r.target) - pst_of(rook, r.origin);
+    d.key ^= PieceKey[rook][r.origin] ^ PieceKey[rook][r.target];
+}
+
 }  // namespace
 
 template <int me> void do_move(int move) {
@@ -74,91 +152,45 @@ template <int me> void do_move(int move) {
     const int origin = origin_of(move), target = target_of(move);
     const int p = Board.square[origin];
     const int c = Board.square[target];
-    bool pawn_slot_changes = false;
 
-    Next->ep_square = 0;
     if (c) remove_piece(c, opp, target);
     move_piece(p, me, origin, target);
 
-    Next->turn = opp;
-    Next->capture = uint8(c);
-    Next->piece = uint8(p);
     const int old_flags = Current->castle_flags;
     const int new_flags = old_flags & UpdateCastling[target] & UpdateCastling[origin];
+    const uint64 castle_change = CastleKey[old_flags] ^ CastleKey[new_flags];
+    TChange d = {Current->key ^ castle_change ^ PieceKey[p][origin] ^ PieceKey[p][target],
+                 Current->pawn_key ^ castle_change,
+                 Current->material,
+                 Current->pst + pst_of(p, target) - pst_of(p, origin),
+                 Current->ply + 1,
+                 false};
+    if (c) take_captured<me>(d, c, target);
+    int ep_square = 0;
+    if (p == IPawn<me>)
+        ep_square = pawn_move<me>(d, move, c);
+    else if (p == IKing<me>)
+        king_move<me>(d, move);
+    if (Current->ep_square) d.key ^= EPKey[file_of(Current->ep_square)];
+    d.key ^= TurnKey;
+
+    Next->key = d.key;
+    Next->pawn_key = d.pawn_key;
+    Next->material = d.material;
+    Next->pst = d.pst;
+    Next->ply = uint8(d.ply);
+    Next->turn = opp;
     Next->castle_flags = uint8(new_flags);
-    Next->pst = Current->pst + pst_of(p, target) - pst_of(p, origin);
-    uint64 key = Current->key ^ CastleKey[old_flags] ^ CastleKey[new_flags] ^ PieceKey[p][origin] ^ PieceKey[p][target];
-    uint64 pawn_key = Current->pawn_key ^ CastleKey[old_flags] ^ CastleKey[new_flags];
-    int material = Current->material;
-    int ply = Current->ply + 1;
+    Next->ep_square = uint8(ep_square);
+    Next->capture = uint8(c);
+    Next->piece = uint8(p);
 
-    if (c) {
-        Next->pst -= pst_of(c, target);
-        key ^= PieceKey[c][target];
-        material -= MatCode[c];
-        ply = 0;
-        if (c == IPawn<opp>) {
-            pawn_key ^= PieceKey[c][target];
-            pawn_slot_changes = true;
-        } else if ((Current->material & MaterialUnusualBit) && !has_unusual_material(Board)) {
-            material &= ~MaterialUnusualBit;
-        }
-    }
-
-    if (p == IPawn<me>) {
-        ply = 0;
-        pawn_key ^= PieceKey[p][origin] ^ PieceKey[p][target];
-        pawn_slot_changes = true;
-        if (is_en_passant(move)) {
-            const int victim = target ^ 8;
-            remove_piece(IPawn<opp>, opp, victim);
-            key ^= PieceKey[IPawn<opp>][victim];
-            pawn_key ^= PieceKey[IPawn<opp>][victim];
-            Next->pst -= pst_of(IPawn<opp>, victim);
-            material -= MatCode[IPawn<opp>];
-        } else if (is_promotion(move)) {
-            const int q = (move >> 12) + me;
-            Board.square[target] = uint8(q);
-            material += MatCode[q] - MatCode[p];
-            const bool second_bishop = PieceType[q] == Bishop && Board.bb[q];
-            if (second_bishop || popcnt(Board.bb[q]) >= 2) material |= MaterialUnusualBit;
-            Board.bb[p] &= ~bit(target);
-            Board.bb[q] |= bit(target);
-            Next->pst += pst_of(q, target) - pst_of(p, target);
-            key ^= PieceKey[p][target] ^ PieceKey[q][target];
-            pawn_key ^= PieceKey[p][target];
-        } else if ((origin ^ target) == 16 && !c) {
-            const int passed = (origin + target) / 2;
-            if (PAtt[me][passed] & Board.bb[IPawn<opp>]) {
-                Next->ep_square = uint8(passed);
-                key ^= EPKey[file_of(passed)];
-            }
-        }
-    } else if (p == IKing<me>) {
-        pawn_key ^= PieceKey[p][origin] ^ PieceKey[p][target];
-        pawn_slot_changes = true;
-        if (is_castling(move)) {
-            ply = 0;
-            const TRookMove rook = castling_rook(target);
-            move_piece(IRook<me>, me, rook.origin, rook.target);
-            Next->pst += pst_of(IRook<me>, rook.target) - pst_of(IRook<me>, rook.origin);
-            key ^= PieceKey[IRook<me>][rook.origin] ^ PieceKey[IRook<me>][rook.target];
-        }
-    }
-
-    if (Current->ep_square) key ^= EPKey[file_of(Current->ep_square)];
-    key ^= TurnKey;
-    Next->key = key;
-    Next->pawn_key = pawn_key;
-    Next->material = material;
-    Next->ply = uint8(ply);
-
-    if (pawn_slot_changes) prefetch_pawn_hash(pawn_key);
-    if (c) prefetch_material(material);
-    prefetch_hash(key);
+    if (d.pawns_changed) prefetch_pawn_hash(d.pawn_key);
+    if (c) prefetch_material(d.material);
+    prefetch_hash(d.key);
 
     sp++;
-    Stack[sp] = key;
+    Stack[sp] = d.key;
     Next->move = uint16(move);
     Next->gen_flags = 0;
     Current = Next;
