@@ -68,6 +68,18 @@ TEST(PieceActivity, TermsCountedByHand) {
          Mobility[2][14] + score_pair(17, 12) + Mobility[2][4] + score_pair(19, 8)},
         {"rook on the seventh, king on the eighth", "4k3/R7/8/8/8/8/8/4K3 w - - 0 1",
          Mobility[2][14] + score_pair(18, 10) + score_pair(-11, 8)},
+        {"rook attacks an unsupported pawn on its half-open file", "4k3/8/4p3/8/8/8/8/4RK2 w - - 0 1",
+         Mobility[2][9] + pair(Tactical, TacticalMajorPawn) + pair(RookSpecial, RookHof) +
+             pair(RookSpecial, RookHofWeakPAtt)},
+        {"a supported pawn, attacked by a pawn, is neither a target nor weak",
+         "4k3/3p4/4p3/8/8/8/8/4RK2 w - - 0 1", Mobility[2][8] + pair(RookSpecial, RookHof)},
+        {"rook on the open file against a pawn-protected knight", "4k3/8/3p4/4n3/8/8/8/4RK2 w - - 0 1",
+         Mobility[2][7] + pair(Pin, WeakPin) + pair(RookSpecial, RookHof) + pair(RookSpecial, RookOf) +
+             pair(RookSpecial, RookOfMinorFixed)},
+        {"doubled rooks on the seventh", "4k3/RR6/8/8/8/8/8/4K3 w - - 0 1",
+         Mobility[2][8] + Mobility[2][14] +
+             2 * (pair(RookSpecial, RookHof) + pair(RookSpecial, RookOf) + pair(RookSpecial, RookOfOpen) +
+                  pair(RookSpecial, Rook7th) + pair(RookSpecial, Rook7thK8th) + pair(RookSpecial, Rook7thDoubled))},
         {"protected knight outpost on e5", "6k1/8/8/4N3/3P4/8/8/6K1 w - - 0 1",
          Mobility[0][8] + score_pair(34, 7)},
         {"bishop behind an own centre pawn on its colour", "4k3/8/8/8/8/8/3P4/2B1K3 w - - 0 1",
