@@ -82,6 +82,15 @@ TEST(PieceActivity, TermsCountedByHand) {
                   pair(RookSpecial, Rook7th) + pair(RookSpecial, Rook7thK8th) + pair(RookSpecial, Rook7thDoubled))},
         {"protected knight outpost on e5", "6k1/8/8/4N3/3P4/8/8/6K1 w - - 0 1",
          Mobility[0][8] + score_pair(34, 7)},
+        {"protected outpost knight attacking a pawn and a bishop", "6k1/8/2p3b1/4N3/3P4/8/8/6K1 w - - 0 1",
+         Mobility[0][8] + pair(Tactical, TacticalMinorPawn) + pair(Tactical, TacticalMinorMinor) +
+             pair(KnightSpecial, KnightOutpost) + pair(KnightSpecial, KnightOutpostProtected) +
+             pair(KnightSpecial, KnightOutpostPawnAtt) + pair(KnightSpecial, KnightOutpostBishopAtt)},
+        {"bishop pins a knight to the king", "4k3/8/2n5/8/B7/8/8/4K3 w - - 0 1",
+         Mobility[1][5] + pair(Tactical, TacticalMinorMinor) + pair(Pin, StrongPin) +
+             pair(KingDefence, KingDefBishop)},
+        {"bishop against a rook before the king", "4k3/8/2r5/8/B7/8/8/4K3 w - - 0 1",
+         Mobility[1][5] + pair(Pin, ThreatPin) + pair(KingDefence, KingDefBishop)},
         {"bishop behind an own centre pawn on its colour", "4k3/8/8/8/8/8/3P4/2B1K3 w - - 0 1",
          Mobility[1][2] + pair(KingDefence, KingDefBishop) - 2 * pair(BishopSpecial, BishopPawnBlock)},
         {"rook behind an own knight on the king's file", "4k3/8/8/8/4N3/8/8/4RK2 w - - 0 1",
@@ -114,6 +123,8 @@ TEST(PieceActivity, PinsAndXrays) {
         {"a pinned knight counts as an attacker", "4k3/8/2n5/8/Q7/8/8/4K3 w - - 0 1", bit(C6), 0, 1},
         {"a pinned bishop does not", "4k3/8/2b5/8/Q7/8/8/4K3 w - - 0 1", bit(C6), 0, 0},
         {"nor a knight a pawn protects", "4k3/1p6/2n5/8/Q7/8/8/4K3 w - - 0 1", bit(C6), 0, 0},
+        {"a knight pinned by a bishop counts", "4k3/8/2n5/8/B7/8/8/4K3 w - - 0 1", bit(C6), 0, 1},
+        {"a rook pinned by a bishop is a threat", "4k3/8/2r5/8/B7/8/8/4K3 w - - 0 1", bit(C6), bit(C6), 0},
         {"a rook attacking the queen before the king", "4k3/8/8/4q3/8/8/K7/4R3 w - - 0 1", bit(E5), bit(E5), 0},
         {"an own piece that would uncover check", "4k3/8/8/8/4N3/8/8/4RK2 w - - 0 1", bit(E4), 0, 1},
         {"two pieces in between: no x-ray", "4k3/4n3/4b3/8/8/8/4R3/4K3 w - - 0 1", 0, 0, 0},
