@@ -28,8 +28,10 @@ int spawn_self(const char* const argv[], const int fds[], int fd_count, int* err
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     for (int i = 0; i < fd_count; i++) posix_spawn_file_actions_adddup2(&actions, fds[i], 3 + i);
+#if __GLIBC_PREREQ(2, 34)
     // Nothing else the engine holds (an interface's pipes, say) reaches the child.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3 + fd_count);
+#endif
     pid_t pid = 0;
     int result = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -1,12 +1,85 @@
 // The role a process takes from its command line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "engine_process.h"
 
 namespace {
+
+// Everything the terminal shows until text appears or the deadline passes.
+std::string read_terminal_until(int master, const std::string& text, int timeout_ms) {
+    std::string seen;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (seen.find(text) == std::string::npos) {
+        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                             std::chrono::steady_clock::now())
+                           .count());
+        if (left <= 0) break;
+        pollfd request{master, POLLIN, 0};
+        if (poll(&request, 1, left) <= 0) continue;
+        char chunk[4096];
+        ssize_t n = read(master, chunk, sizeof chunk);
+        if (n <= 0) break;
+        seen.append(chunk, size_t(n));
+    }
+    return seen;
+}
+
+// On a terminal, what was typed before the engine was ready is thrown away, and
+// what is typed afterwards is answered.
+TEST(Startup, OnATerminalInputTypedBeforeTheStartIsDiscarded) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    termios mode;
+    ASSERT_EQ(tcgetattr(terminal, &mode), 0);
+    mode.c_lflag &= ~tcflag_t(ECHO);
+    ASSERT_EQ(tcsetattr(terminal, TCSANOW, &mode), 0);
+    // Typed ahead: it sits in the terminal's input queue when the engine starts.
+    ASSERT_EQ(write(master, "isready\n", 8), 8);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        dup2(terminal, 0);
+        dup2(terminal, 1);
+        close(terminal);
+        close(master);
+        execl(ENGINE_PATH, ENGINE_PATH, nullptr);
+        _exit(127);
+    }
+    close(terminal);
+    std::string banner = read_terminal_until(master, "Tesk 3.0.1 QJ x64", 20000);
+    EXPECT_NE(banner.find("Tesk 3.0.1 QJ x64"), std::string::npos);
+    std::string early = read_terminal_until(master, "readyok", 500);
+    EXPECT_EQ(early.find("readyok"), std::string::npos) << early;
+    ASSERT_EQ(write(master, "isready\n", 8), 8);
+    EXPECT_NE(read_terminal_until(master, "readyok", 10000).find("readyok"), std::string::npos);
+    ASSERT_EQ(write(master, "quit\n", 5), 5);
+    int status = 0;
+    bool exited = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(exited = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < deadline)
+        usleep(2000);
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(exited && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(master);
+}
 
 TEST(Startup, ACommandLineThatDoesNotBeginWithChildStartsTheMainProcess) {
     EngineProcess engine(ENGINE_PATH, {"chil", "1", "2"});
