@@ -56,7 +56,7 @@ bool set_ponder(const char* token) {
     return true;
 }
 
-// A reset pulls the position from under a running search, so there is none then.
+// Not during a search: a reset would pull the position from under it.
 bool clear_hash(const char*) {
     if (!Searching) init_search(1);
     return false;

@@ -30,7 +30,7 @@ void identify(char*) {
     if (!Searching) init_search(1);
 }
 
-// A reset would pull the position from under a running search, so it waits for none.
+// Dropped during a search: a reset would pull the position from under it.
 void new_game(char*) {
     if (Searching) return;
     Stop = 0;
