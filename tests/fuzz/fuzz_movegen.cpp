@@ -1,0 +1,100 @@
+// Random games under the address and undefined-behaviour sanitizers: at every node
+// every generator runs with assorted masks, margins and list offsets, see and
+// is_check run on what they produce, and is_legal on random 16-bit values, whose
+// accepted moves are made and unmade. Nothing may write past the ply record or
+// leave the board inconsistent.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "board/legality.h"
+#include "move_checks.h"
+
+using namespace checks;
+
+namespace {
+
+const char* const Starts[] = {
+    StartFen,
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1",
+    "2QQ3Q/Q4Q2/2Q3Q1/4Q3/1Q5Q/1Q1QQQ1Q/nn6/kn5K w - - 0 1",
+};
+
+bool board_consistent() {
+    for (int code = 2; code < 16; ++code)
+        for (int s = 0; s < 64; ++s)
+            if (bool(Board.bb[code] & bit(s)) != (Board.square[s] == code)) return false;
+    return Current->key == recomputed_key();
+}
+
+template <int me> void exercise_node(std::mt19937_64& rng) {
+    constexpr int opp = 1 - me;
+    const bool in_check = Current->att[opp] & Board.bb[IKing<me>];
+    int* const offset = Current->moves + rng() % 200;
+    const uint64 some_enemies = Board.bb[opp] & rng();
+    int* end;
+    if (in_check) {
+        for (uint64 mask : {~uint64(0), some_enemies}) {
+            Current->mask = mask;
+            end = gen_evasions<me>(Current->moves);
+            for (const int* p = Current->moves; p < end; ++p) is_check<me>(*p & 0xffff);
+        }
+    } else {
+        for (uint64 mask : {Board.bb[opp], some_enemies}) {
+            Current->mask = mask;
+            end = gen_captures<me>(Current->moves);
+            for (const int* p = Current->moves; p < end; ++p) {
+                const int move = *p & 0xffff;
+                see<me>(move, int(rng() % 2000) - 1000);
+                is_check<me>(move);
+            }
+            end = gen_checks<me>(Current->moves);
+            for (const int* p = Current->moves; p < end; ++p) is_check<me>(*p & 0xffff);
+        }
+        gen_quiet_moves<me>(offset);
+        Current->margin = int(rng() % 400) - 200;
+        gen_delta_moves<me>(offset);
+        Current->mask = Board.bb[opp];
+        gen_captures<me>(offset);
+    }
+    for (int i = 0; i < 300; ++i) {
+        const int value = int(rng() & 0xffff);
+        if (!is_legal<me>(value)) continue;
+        do_move<me>(value);
+        ASSERT_TRUE(board_consistent()) << "after is_legal accepted " << value;
+        undo_move<me>(value);
+    }
+}
+
+TEST(FuzzMovegen, RandomGamesStayInsideTheRecordsAndConsistent) {
+    std::mt19937_64 rng(20261221);
+    for (int game = 0; game < 120; ++game) {
+        ASSERT_TRUE(setup(Starts[game % std::size(Starts)]));
+        std::vector<int> played;
+        for (int ply = 0; ply < 100; ++ply) {
+            evaluate();
+            if (Current->turn == White)
+                exercise_node<White>(rng);
+            else
+                exercise_node<Black>(rng);
+            if (HasFatalFailure()) return;
+            const std::vector<int> legal = legal_moves();
+            if (legal.empty()) break;
+            const int move = legal[rng() % legal.size()];
+            make(move);
+            ASSERT_FALSE(king_attacked(1 - Current->turn)) << "legal move left its king attacked";
+            ASSERT_TRUE(board_consistent());
+            played.push_back(move);
+        }
+        while (!played.empty()) {
+            unmake(played.back());
+            played.pop_back();
+        }
+        ASSERT_TRUE(board_consistent());
+    }
+}
+
+}  // namespace
