@@ -4,7 +4,8 @@
 
 namespace {
 
-// Promotions by captures toward one side (step UpH or UpA) onto the squares in mask.
+// Capture-promotions toward one side (step UpH or UpA) onto the squares in mask: the
+// queen, then the knight when a knight there would check.
 template <int me, int step>
 int* add_capture_promotions(int* list, uint64 pawns, uint64 mask, uint64 knight_checks) {
     constexpr uint64 edge = step == UpH<me> ? File[0] : File[7];
@@ -53,8 +54,9 @@ template <int me> int* gen_captures(int* list) {
     // Nothing attacks a target: the evaluation's attack set spares the piece loops.
     if (!(Current->att[me] & mask)) return close_list(list);
 
-    list = add_pawn_captures<me, UpH<me>>(list, pawns & ~RankOf<me>(6), mask);
-    list = add_pawn_captures<me, UpA<me>>(list, pawns & ~RankOf<me>(6), mask);
+    const uint64 others = pawns & ~promoting;
+    list = add_pawn_captures<me, UpH<me>>(list, others, mask);
+    list = add_pawn_captures<me, UpA<me>>(list, others, mask);
     const int king = king_square(me);
     list = add_targets(list, king, SArea[king] & mask & ~Current->att[opp]);
     list = add_piece_moves<me>(list, mask);

@@ -8,7 +8,7 @@ namespace {
 // Flag fields that a generator or the move text can produce. A torn hash entry can
 // carry any 16 bits, and making a move with another field (a promotion to a king,
 // a castling bit on a promotion) would corrupt the board.
-template <int me> bool well_formed(int move) {
+bool well_formed(int move) {
     const int flags = move & FlagMask;
     switch (flags) {
     case 0:
@@ -56,7 +56,7 @@ template <int me> int is_legal(int move) {
     const int piece = Board.square[origin], victim = Board.square[target];
     const uint64 occ = occupancy();
 
-    if (!well_formed<me>(move)) return 0;
+    if (!well_formed(move)) return 0;
     if (!piece || (piece & 1) != me) return 0;
     if (victim && ((victim & 1) == me || victim >= WKing)) return 0;
     if (piece >= WLightBishop && piece <= BQueen

@@ -49,7 +49,7 @@ uint64 uncovered(const TXrayPools& pools, uint64 present, int target, int vacate
     if (kind == Pawn || kind == Bishop || kind == Queen)
         joined |= joining_slider(pools.diagonal, present, target, vacated, occ);
     if (kind == Rook || kind == Queen)
-        joined |= joining_slider(pools.straight, present | joined, target, vacated, occ);
+        joined |= joining_slider(pools.straight, present, target, vacated, occ);
     return joined;
 }
 
