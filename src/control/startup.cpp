@@ -55,7 +55,7 @@ bool take_role(int argc, char** argv) {
         parent = 0;
         WinParId = argument_value(argc, argv, 2);
         Id = argument_value(argc, argv, 3);
-        return Id >= 1 && Id < MaxProcesses && bind_to_parent(WinParId);
+        return WinParId > 0 && Id >= 1 && Id < MaxProcesses && bind_to_parent(WinParId);
     }
     WinParId = own_process_id();
     CPUs = usable_cpu_count();
