@@ -14,16 +14,32 @@ template <int me> bool playable() {
         && !(Current->att[me] & Board.bb[IKing<opp>]);
 }
 
-// An en-passant capture empties two squares of the board; the rank test of the pin
-// filter covers what can happen after a legal game, this covers any position (the
-// captured pawn standing between the king and a bishop or queen).
-template <int me> bool en_passant_exposes_king(int move) {
+// An en-passant capture empties two squares and fills a third. The search's rank
+// test covers what can follow a legal game; this test covers any position set-up
+// accepts: the captured pawn leaving a bishop's line, or an en-passant capture that
+// blocks a check (which the evasion generator, taking only the checking pawn, skips).
+template <int me> bool en_passant_leaves_king_attacked(int move) {
     constexpr int opp = 1 - me;
-    const int king = king_square(me), target = target_of(move);
-    const uint64 occ = (occupancy() ^ bit(origin_of(move)) ^ bit(target ^ 8)) | bit(target);
+    const int king = king_square(me), target = target_of(move), victim = target ^ 8;
+    const uint64 occ = (occupancy() ^ bit(origin_of(move)) ^ bit(victim)) | bit(target);
     const uint64 queens = Board.bb[IQueen<opp>];
-    return (bishop_attack_set(king, occ) & (Board.bb[ILight<opp>] | Board.bb[IDark<opp>] | queens))
+    return (PAtt[me][king] & Board.bb[IPawn<opp>] & ~bit(victim)) || (NAtt[king] & Board.bb[IKnight<opp>])
+        || (bishop_attack_set(king, occ) & (Board.bb[ILight<opp>] | Board.bb[IDark<opp>] | queens))
         || (rook_attack_set(king, occ) & (Board.bb[IRook<opp>] | queens));
+}
+
+// The en-passant captures the evasion generator left out, appended for the test above.
+template <int me> int* add_other_en_passant(int* list) {
+    constexpr int opp = 1 - me;
+    const int ep = Current->ep_square;
+    if (!ep) return list;
+    for (uint64 u = PAtt[opp][ep] & Board.bb[IPawn<me>]; u; u &= u - 1) {
+        const int move = make_move(lsb(u), ep) | MoveEnPassant;
+        bool listed = false;
+        for (const int* p = Current->moves; p < list; ++p) listed |= (*p & 0xffff) == move;
+        if (!listed) list = add_move(list, move);
+    }
+    return close_list(list);
 }
 
 template <int me> int* legal_moves(int* list) {
@@ -37,7 +53,7 @@ template <int me> int* legal_moves(int* list) {
     int* end;
     if (Current->att[opp] & Board.bb[IKing<me>]) {
         Current->mask = ~uint64(0);
-        end = gen_evasions<me>(Current->moves);
+        end = add_other_en_passant<me>(gen_evasions<me>(Current->moves));
     } else {
         Current->mask = Board.bb[opp];
         end = gen_quiet_moves<me>(gen_captures<me>(Current->moves));
@@ -51,7 +67,7 @@ template <int me> int* legal_moves(int* list) {
         // Knight promotions come back below, beside every queen promotion.
         if ((move & FlagMask) == MovePromoKnight) continue;
         if (!passes_pin_filter<me>(move)) continue;
-        if (is_en_passant(move) && en_passant_exposes_king<me>(move)) continue;
+        if (is_en_passant(move) && en_passant_leaves_king_attacked<me>(move)) continue;
         kept[count++] = move;
     }
 

@@ -336,6 +336,26 @@ TEST(LegalMoves, EnPassantThatExposesTheKingOnADiagonalIsLeftOut) {
     EXPECT_EQ(std::count(legal.begin(), legal.end(), mv("e5", "e6")), 1);
 }
 
+TEST(LegalMoves, EnPassantThatBlocksACheckIsListed) {
+    // Not reachable in a game either: the rook on a6 checks along the sixth rank, and
+    // the capture onto d6 blocks it as the push e5-e6 does.
+    ASSERT_TRUE(setup("8/8/r6K/3pP3/8/8/8/k7 w - d6 0 1"));
+    const std::vector<int> legal = legal_moves();
+    EXPECT_EQ(std::count(legal.begin(), legal.end(), mv("e5", "d6", MoveEnPassant)), 1);
+    EXPECT_EQ(std::count(legal.begin(), legal.end(), mv("e5", "e6")), 1);
+    for (int move : legal) {
+        make(move);
+        EXPECT_FALSE(king_attacked(White)) << move;
+        unmake(move);
+    }
+}
+
+TEST(Evasions, NothingWhenNotInCheck) {
+    ASSERT_TRUE(setup(StartFen));
+    EXPECT_TRUE(evasions(All).moves.empty());
+    EXPECT_EQ(Current->moves[0], 0);
+}
+
 TEST(LegalMoves, EnPassantAlongThePinnedRankIsLeftOut) {
     ASSERT_TRUE(setup("8/8/8/K2pP2r/8/8/8/7k w - d6 0 1"));
     const std::vector<int> legal = legal_moves();
