@@ -13,27 +13,9 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "process_watch.h"
 
 namespace {
-
-// Everything the terminal shows until text appears or the deadline passes.
-std::string read_terminal_until(int master, const std::string& text, int timeout_ms) {
-    std::string seen;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (seen.find(text) == std::string::npos) {
-        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                             std::chrono::steady_clock::now())
-                           .count());
-        if (left <= 0) break;
-        pollfd request{master, POLLIN, 0};
-        if (poll(&request, 1, left) <= 0) continue;
-        char chunk[4096];
-        ssize_t n = read(master, chunk, sizeof chunk);
-        if (n <= 0) break;
-        seen.append(chunk, size_t(n));
-    }
-    return seen;
-}
 
 // On a terminal, what was typed before the engine was ready is thrown away, and
 // what is typed afterwards is answered.
@@ -61,12 +43,12 @@ TEST(Startup, OnATerminalInputTypedBeforeTheStartIsDiscarded) {
         _exit(127);
     }
     close(terminal);
-    std::string banner = read_terminal_until(master, "Tesk 3.0.1 QJ x64", 20000);
+    std::string banner = read_fd_until(master, "Tesk 3.0.1 QJ x64", 20000);
     EXPECT_NE(banner.find("Tesk 3.0.1 QJ x64"), std::string::npos);
-    std::string early = read_terminal_until(master, "readyok", 500);
+    std::string early = read_fd_until(master, "readyok", 500);
     EXPECT_EQ(early.find("readyok"), std::string::npos) << early;
     ASSERT_EQ(write(master, "isready\n", 8), 8);
-    EXPECT_NE(read_terminal_until(master, "readyok", 10000).find("readyok"), std::string::npos);
+    EXPECT_NE(read_fd_until(master, "readyok", 10000).find("readyok"), std::string::npos);
     ASSERT_EQ(write(master, "quit\n", 5), 5);
     int status = 0;
     bool exited = false;

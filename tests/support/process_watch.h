@@ -3,6 +3,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -124,4 +125,23 @@ inline long resident_kilobytes(int pid) {
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return strtol(line.c_str() + 6, nullptr, 10);
     return -1;
+}
+
+// Everything read from fd until text appears, the output ends or the deadline passes.
+inline std::string read_fd_until(int fd, const std::string& text, int timeout_ms) {
+    std::string seen;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (seen.find(text) == std::string::npos) {
+        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                             std::chrono::steady_clock::now())
+                           .count());
+        if (left <= 0) break;
+        pollfd request{fd, POLLIN, 0};
+        if (poll(&request, 1, left) <= 0) continue;
+        char chunk[4096];
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n <= 0) break;
+        seen.append(chunk, size_t(n));
+    }
+    return seen;
 }
