@@ -163,7 +163,7 @@ TEST_P(NodeChecks, GeneratorsAndTestsAgreeAtEveryNode) {
     const auto [index, flipped] = GetParam();
     ASSERT_TRUE(setup(fen_of(index, flipped)));
     const auto& counts = PerftCases[index].counts;
-    const int depth = std::min<int>(3, int(counts.size()));
+    const int depth = std::min<int>(4, int(counts.size()));
     NodeChecker checker(2);
     EXPECT_EQ(checker.walk(depth), counts[depth - 1]);
 }
