@@ -1,13 +1,11 @@
 // Helpers for the move-generation tests: set-up with evaluation, making moves for the
-// side to move, the colour-flipped twin of a FEN, an attack test that walks rays over
-// Board.square (independent of the engine's tables), and the position keys
-// recomputed from the board.
+// side to move, the colour-flipped twin of a FEN (the reference board's), an attack
+// test that walks rays over Board.square (independent of the engine's tables), and
+// the position keys recomputed from the board.
 #pragma once
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "board/tables.h"
 #include "engine_tables.h"
 #include "eval/evaluate.h"
+#include "naive_board.h"
 #include "search/history.h"
 
 namespace checks {
@@ -65,38 +64,7 @@ inline std::vector<int> legal_moves() {
     return moves_of(list, gen_legal_moves(list));
 }
 
-// The position with the board turned top to bottom and the colours swapped.
-inline std::string flip_fen(const std::string& fen) {
-    std::istringstream in(fen);
-    std::string placement, side, castling, ep, rest, word;
-    in >> placement >> side >> castling >> ep;
-    while (in >> word) rest += " " + word;
-
-    std::vector<std::string> ranks;
-    std::string rank;
-    for (char c : placement) {
-        if (c == '/') {
-            ranks.push_back(rank);
-            rank.clear();
-        } else
-            rank += std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
-    }
-    ranks.push_back(rank);
-    std::string flipped;
-    for (auto r = ranks.rbegin(); r != ranks.rend(); ++r) {
-        if (!flipped.empty()) flipped += '/';
-        flipped += *r;
-    }
-
-    std::string rights;
-    for (char c : std::string("KQkq")) {
-        const char mirrored = std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
-        if (castling.find(mirrored) != std::string::npos) rights += c;
-    }
-    if (rights.empty()) rights += '-';
-    if (ep != "-" && ep.size() == 2) ep[1] = char('1' + ('8' - ep[1]));
-    return flipped + " " + (side == "w" ? "b" : "w") + " " + rights + " " + ep + rest;
-}
+using naive::flip_fen;
 
 // Whether a piece of colour attacks square, by walking from the square outwards.
 inline bool attacked_by(int colour, int square) {

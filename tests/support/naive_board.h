@@ -146,13 +146,16 @@ inline std::string flip_fen(const std::string& fen) {
     }
     ranks.push_back(rank);
     std::string flipped;
-    for (size_t i = ranks.size(); i-- > 0;) flipped += ranks[i] + (i ? "/" : "");
+    for (size_t i = ranks.size(); i-- > 0;) {
+        flipped += ranks[i];
+        if (i) flipped += '/';
+    }
     std::string rights;
     for (char c : std::string("KQkq")) {
         const char original = colour_of(c) ? char(std::toupper(c)) : char(std::tolower(c));
         if (castling.find(original) != std::string::npos) rights += c;
     }
-    if (rights.empty()) rights = "-";
+    if (rights.empty()) rights += '-';
     if (ep != "-" && ep.size() == 2) ep[1] = ep[1] == '3' ? '6' : ep[1] == '6' ? '3' : ep[1];
     return flipped + " " + (side == "w" ? "b" : "w") + " " + rights + " " + ep + " " + halfmove + " " + fullmove;
 }
