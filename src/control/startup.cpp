@@ -57,6 +57,7 @@ bool take_role(int argc, char** argv) {
         Id = argument_value(argc, argv, 3);
         return WinParId > 0 && Id >= 1 && Id < MaxProcesses && bind_to_parent(WinParId);
     }
+    keep_children_until_reaped();
     WinParId = own_process_id();
     CPUs = usable_cpu_count();
     PrN = CPUs < MaxProcesses ? CPUs : MaxProcesses;

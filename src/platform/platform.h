@@ -23,6 +23,9 @@ bool input_line_waiting(int capacity);
 
 // Processes.
 int own_process_id();
+// Called first thing in the main process: a child that ends stays ours until we
+// reap it, even when whoever started us ignored child exits.
+void keep_children_until_reaped();
 // Called first thing in a child: it is killed when its parent ends; returns false
 // when the parent is already gone.
 bool bind_to_parent(int parent_id);

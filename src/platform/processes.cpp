@@ -12,6 +12,12 @@ extern char** environ;
 
 int own_process_id() { return int(getpid()); }
 
+void keep_children_until_reaped() {
+    // An ignored SIGCHLD survives exec; with it the system would reap a dead child at
+    // once and free its id for another process while ChildPr still names it.
+    signal(SIGCHLD, SIG_DFL);
+}
+
 bool bind_to_parent(int parent_id) {
     // The kernel kills us the moment the parent ends; the check after it closes the
     // gap in which the parent may have ended before the request was made.

@@ -93,6 +93,35 @@ TEST(Process, AChildThatLosesItsParentAnotherWayStillEnds) {
     EXPECT_TRUE(eventually([&] { return all_gone(children); }, 1000));
 }
 
+// Whoever starts the engine may ignore child exits, a setting that survives exec.
+// A child that dies must still stay the engine's own until the engine reaps it:
+// otherwise the system frees its id at once, and the next restart or "quit" would
+// signal whatever process gets that id next.
+TEST(Process, ADeadChildStaysTheEnginesUntilItIsReaped) {
+    signal(SIGCHLD, SIG_IGN);
+    EngineProcess engine;
+    signal(SIGCHLD, SIG_DFL);
+    ASSERT_TRUE(engine.send("setoption name Threads value 2"));
+    ASSERT_TRUE(engine.sync(20000));
+    std::set<int> children = children_of(engine.pid());
+    ASSERT_EQ(children.size(), 1u);
+    int dead = *children.begin();
+    ASSERT_EQ(kill(dead, SIGKILL), 0);
+    auto held_by_engine = [&] {
+        int parent_id = 0;
+        char state = 0;
+        return process_status(dead, &parent_id, &state) && state == 'Z' && parent_id == engine.pid();
+    };
+    EXPECT_TRUE(eventually(held_by_engine, 2000));
+    // The restart reaps it and starts the new children.
+    ASSERT_TRUE(engine.send("setoption name Threads value 3"));
+    ASSERT_TRUE(engine.sync(20000));
+    EXPECT_FALSE(held_by_engine());
+    EXPECT_EQ(children_of(engine.pid()).size(), 2u);
+    ASSERT_TRUE(engine.send("quit"));
+    EXPECT_EQ(engine.wait_exit(10000), 0);
+}
+
 TEST(Process, ChildrenRunThisEngineWithTheChildCommandLine) {
     EngineProcess engine;
     std::set<int> children = start_with_children(engine);
