@@ -13,7 +13,7 @@ build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	./$(BUILD)/tesk_x64
+	$(BUILD)/tesk_x64
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
