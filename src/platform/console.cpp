@@ -37,6 +37,12 @@ bool fill_buffer() {
             return true;
         }
         if (n < 0 && errno == EINTR) continue;
+        // Input handed over non-blocking is empty for now, not ended: wait for it.
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd request{0, POLLIN, 0};
+            poll(&request, 1, -1);
+            continue;
+        }
         // A read error is as final as the end of input.
         return false;
     }

@@ -112,6 +112,20 @@ TEST_F(PipedInput, APartLineIsNotWaitingUntilItsRestArrives) {
     EXPECT_EQ(next_line(), "isready");
 }
 
+// Standard input may come non-blocking from whoever started the engine: an empty
+// pipe then means "nothing yet", not the end of input.
+TEST_F(PipedInput, ANonBlockingInputWaitsForTheNextLine) {
+    fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+    std::thread writer([&] {
+        usleep(100000);
+        write_text("isready\n");
+    });
+    EXPECT_EQ(next_line(), "isready");
+    writer.join();
+    end_input();
+    EXPECT_EQ(read_input_line(line_, Capacity), -1);
+}
+
 TEST_F(PipedInput, TheEndOfInputCountsAsWaiting) {
     end_input();
     EXPECT_TRUE(input_line_waiting(Capacity));
