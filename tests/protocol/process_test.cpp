@@ -153,8 +153,8 @@ int processes_of(uid_t user) {
 // this test's own process group).
 TEST(Process, ChildrenThatCannotStartAreReportedAndLeftOut) {
     // The limit counts every process of the user, so the engines under test take
-    // their turns here.
-    int lock = open("/tmp/tesk_process_limit_test.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    // their turns here. Read-only, so that a lock file another user left works too.
+    int lock = open("/tmp/tesk_process_limit_test.lock", O_CREAT | O_RDONLY | O_CLOEXEC, 0666);
     ASSERT_GE(lock, 0);
     ASSERT_EQ(flock(lock, LOCK_EX), 0);
     // The limit does not bind the superuser: the engine runs as nobody then, and may
