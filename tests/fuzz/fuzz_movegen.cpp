@@ -5,10 +5,15 @@
 // leave the board inconsistent.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "board/legality.h"
 #include "move_checks.h"
+#include "naive_board.h"
 
 using namespace checks;
 
@@ -95,6 +100,84 @@ TEST(FuzzMovegen, RandomGamesStayInsideTheRecordsAndConsistent) {
         }
         ASSERT_TRUE(board_consistent());
     }
+}
+
+// The moves is_legal accepts that do not leave the own king attacked: every legal
+// move passes is_legal (it misses only pins and checks), so this is the exact set.
+template <int me> std::set<int> legal_by_trial() {
+    std::set<int> legal;
+    for (uint64 own = Board.bb[me]; own; own &= own - 1)
+        for (int target = 0; target < 64; ++target)
+            for (int flags = 0; flags < 0x10000; flags += 0x1000) {
+                const int move = flags | make_move(lsb(own), target);
+                if (!is_legal<me>(move)) continue;
+                do_move<me>(move);
+                if (!king_attacked(me)) legal.insert(move);
+                undo_move<me>(move);
+            }
+    return legal;
+}
+
+// A lone king of the side to move among a handful of enemy men and a few of its own:
+// single, double and (refused) triple checks, pins and blocked lines in plenty.
+std::vector<std::string> crowded_kings(int count, std::mt19937_64& rng) {
+    std::vector<std::string> fens;
+    const char* const enemies = "qrrbbnnp";
+    const char* const friends = "NBRP";
+    while (int(fens.size()) < count) {
+        naive::Board b;
+        b.turn = int(rng() % 2);
+        auto place = [&](char man) {
+            for (;;) {
+                const int s = man == 'p' || man == 'P' ? 8 + int(rng() % 48) : int(rng() % 64);
+                if (!b.square[s]) {
+                    b.square[s] = man;
+                    return;
+                }
+            }
+        };
+        auto own = [&](char man) { return b.turn ? char(std::tolower(man)) : char(std::toupper(man)); };
+        auto enemy = [&](char man) { return b.turn ? char(std::toupper(man)) : char(std::tolower(man)); };
+        place(own('K'));
+        place(enemy('k'));
+        for (int i = 0, n = 3 + int(rng() % 3); i < n; ++i) place(enemy(enemies[rng() % 8]));
+        for (int i = 0, n = int(rng() % 3); i < n; ++i) place(own(friends[rng() % 4]));
+        fens.push_back(naive::to_fen(b));
+    }
+    return fens;
+}
+
+// Random placements (checks, pins and en-passant squares that no game reaches
+// included), a few random plies deep: whatever set-up accepts, the legal list holds
+// exactly the legal moves, so neither perft nor the "position" command can be led
+// into a position where a king can be taken.
+TEST(FuzzMovegen, LegalListOfAnyAcceptedPositionIsExact) {
+    std::mt19937_64 rng(20261221);
+    int accepted = 0;
+    std::vector<std::string> fens = naive::random_positions(2000, 20261222);
+    const std::vector<std::string> crowded = crowded_kings(3000, rng);
+    fens.insert(fens.end(), crowded.begin(), crowded.end());
+    for (const std::string& fen : fens) {
+        if (!setup(fen)) continue;
+        ++accepted;
+        std::vector<int> played;
+        for (int ply = 0; ply < 3; ++ply) {
+            evaluate();
+            const std::vector<int> listed = legal_moves();
+            const std::set<int> expected = Current->turn == White ? legal_by_trial<White>() : legal_by_trial<Black>();
+            ASSERT_EQ(std::set<int>(listed.begin(), listed.end()), expected) << fen << " after " << played.size();
+            ASSERT_EQ(listed.size(), expected.size()) << fen;
+            if (listed.empty()) break;
+            const int move = listed[rng() % listed.size()];
+            make(move);
+            played.push_back(move);
+        }
+        while (!played.empty()) {
+            unmake(played.back());
+            played.pop_back();
+        }
+    }
+    EXPECT_GT(accepted, 2500);
 }
 
 }  // namespace
