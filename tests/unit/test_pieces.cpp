@@ -96,6 +96,17 @@ TEST(PieceActivity, TermsCountedByHand) {
         {"rook behind an own knight on the king's file", "4k3/8/8/8/4N3/8/8/4RK2 w - - 0 1",
          Mobility[2][7] + pair(Pin, SelfPiecePin) + pair(RookSpecial, RookHof) + pair(RookSpecial, RookOf) +
              Mobility[0][8] + pair(KingDefence, KingDefKnight) + pair(KnightSpecial, KnightOutpost)},
+        {"own pawn before the king with the square ahead free", "4k3/8/2P5/8/Q7/8/8/4K3 w - - 0 1",
+         Mobility[3][18] + pair(KingDefence, KingDefQueen) + pair(Pin, SelfPawnPin)},
+        {"own pawn before the king with the square ahead taken", "4k3/2n5/2P5/8/Q7/8/8/4K3 w - - 0 1",
+         Mobility[3][18] + pair(KingDefence, KingDefQueen)},
+        {"queen pins a rook standing on its diagonal", "4k3/8/2r5/8/Q7/8/8/4K3 w - - 0 1",
+         Mobility[3][19] + pair(KingDefence, KingDefQueen) + pair(Pin, WeakPin)},
+        {"queen x-rays two minors before the king", "4k3/8/2n5/1b6/Q7/8/8/4K3 w - - 0 1",
+         Mobility[3][18] + pair(Tactical, TacticalMajorMinor) + pair(KingDefence, KingDefQueen) +
+             pair(KingRay, QKingRay)},
+        {"bishop x-rays a rook and a knight before the king", "4k3/8/2n5/1r6/B7/8/8/4K3 w - - 0 1",
+         Mobility[1][4] + pair(KingRay, BKingRay) + pair(KingDefence, KingDefBishop)},
         {"rook x-rays two minors and attacks a hanging one", "4k3/4n3/4b3/8/8/8/4R3/4K3 w - - 0 1",
          Mobility[2][11] + pair(Tactical, TacticalMajorMinor) + pair(KingRay, RKingRay) +
              pair(RookSpecial, RookHof) + pair(RookSpecial, RookOf) + pair(RookSpecial, RookOfMinorHaging) +
@@ -128,6 +139,9 @@ TEST(PieceActivity, PinsAndXrays) {
         {"a rook attacking the queen before the king", "4k3/8/8/4q3/8/8/K7/4R3 w - - 0 1", bit(E5), bit(E5), 0},
         {"an own piece that would uncover check", "4k3/8/8/8/4N3/8/8/4RK2 w - - 0 1", bit(E4), 0, 1},
         {"two pieces in between: no x-ray", "4k3/4n3/4b3/8/8/8/4R3/4K3 w - - 0 1", 0, 0, 0},
+        {"a rook pinned by a queen on a diagonal counts", "4k3/8/2r5/8/Q7/8/8/4K3 w - - 0 1", bit(C6), 0, 1},
+        {"an own pawn in between is an x-ray piece", "4k3/8/2P5/8/Q7/8/8/4K3 w - - 0 1", bit(C6), 0, 0},
+        {"a bishop seeing a rook before two pieces", "4k3/8/2n5/1r6/B7/8/8/4K3 w - - 0 1", 0, bit(B5), 0},
         {"queen with a rook behind it on the zone's file", "4k3/8/8/8/8/3Q4/8/3RK3 w - - 0 1", 0, 0,
          (45u << 16) + 3},
         {"rook on the seventh attacks the zone", "4k3/R7/8/8/8/8/8/4K3 w - - 0 1", 0, 0, (22u << 16) + 1},
