@@ -63,6 +63,44 @@ TEST(Startup, OnATerminalInputTypedBeforeTheStartIsDiscarded) {
     close(master);
 }
 
+// Standard input may come non-blocking from whoever started the engine: the engine
+// waits for the first line instead of taking the empty pipe for the end of input.
+TEST(Startup, ANonBlockingStandardInputIsWaitedOn) {
+    // An engine that has already ended makes the write fail rather than kill the test.
+    signal(SIGPIPE, SIG_IGN);
+    int in[2], out[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        execl(ENGINE_PATH, ENGINE_PATH, nullptr);
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    std::string banner = read_fd_until(out[0], "Tesk 3.0.1 QJ x64\n", 20000);
+    EXPECT_NE(banner.find("Tesk 3.0.1 QJ x64"), std::string::npos);
+    // Long enough for the engine to find the pipe empty.
+    usleep(300000);
+    ASSERT_EQ(write(in[1], "isready\n", 8), 8);
+    EXPECT_NE(read_fd_until(out[0], "readyok", 10000).find("readyok"), std::string::npos);
+    close(in[1]);
+    int status = 0;
+    bool exited = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(exited = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < deadline)
+        usleep(2000);
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(exited && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(out[0]);
+}
+
 TEST(Startup, ACommandLineThatDoesNotBeginWithChildStartsTheMainProcess) {
     EngineProcess engine(ENGINE_PATH, {"chil", "1", "2"});
     EXPECT_EQ(engine.read_line(10000), "Tesk 3.0.1 QJ x64");
