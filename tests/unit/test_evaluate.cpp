@@ -86,12 +86,14 @@ std::vector<std::string> game_positions(int games, int plies) {
     return fens;
 }
 
-// The hand-made and random placements of the reference board, and game positions.
+// The hand-made and random placements of the reference board that set-up accepts
+// (it refuses some that cannot arise in a game), and game positions.
 const std::vector<std::string>& corpus() {
     static std::vector<std::string> fens;
     if (fens.empty()) {
         init_engine_tables();
-        fens = naive::corpus();
+        for (const std::string& fen : naive::corpus())
+            if (!get_board(fen.c_str())) fens.push_back(fen);
         for (const std::string& fen : game_positions(30, 60)) fens.push_back(fen);
     }
     return fens;
