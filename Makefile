@@ -12,7 +12,9 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the engine itself, so that a first start does not wait for the tests.
+run: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target tesk_x64 -j $(JOBS)
 	$(BUILD)/tesk_x64
 
 test: build
