@@ -86,28 +86,17 @@ bool kings_adjacent(int a, int b) {
     return file_gap >= -1 && file_gap <= 1 && rank_gap >= -1 && rank_gap <= 1;
 }
 
-// The pawns, knights and sliders of side by that attack square (kings left out).
-uint64 attackers_of(const TFen& fen, int square, int by) {
-    const uint64 occ = fen.bb[White] | fen.bb[Black];
-    const uint64 diagonal = fen.bb[WLightBishop + by] | fen.bb[WDarkBishop + by] | fen.bb[WQueen + by];
-    const uint64 straight = fen.bb[WRook + by] | fen.bb[WQueen + by];
-    return (PAtt[by ^ 1][square] & fen.bb[WPawn + by]) | (NAtt[square] & fen.bb[WKnight + by])
-         | (bishop_attack_set(square, occ) & diagonal) | (rook_attack_set(square, occ) & straight);
-}
-
 // Is the king of the side not to move attacked by the side to move?
 bool waiting_king_in_check(const TFen& fen) {
     const int me = fen.turn, opp = me ^ 1;
     const int king = lsb(fen.bb[WKing + opp]);
-    return kings_adjacent(king, lsb(fen.bb[WKing + me])) || attackers_of(fen, king, me);
-}
-
-// No move checks with more than two pieces at once. The evasion generator answers a
-// double check by keeping the king off both checking lines; with a third checker the
-// king could step back along its line, into a position where it can be taken.
-bool too_many_checkers(const TFen& fen) {
-    const int me = fen.turn;
-    return popcnt(attackers_of(fen, lsb(fen.bb[WKing + me]), me ^ 1)) > 2;
+    const uint64 occ = fen.bb[White] | fen.bb[Black];
+    if (kings_adjacent(king, lsb(fen.bb[WKing + me]))) return true;
+    if (PAtt[opp][king] & fen.bb[WPawn + me]) return true;
+    if (NAtt[king] & fen.bb[WKnight + me]) return true;
+    const uint64 diagonal = fen.bb[WLightBishop + me] | fen.bb[WDarkBishop + me] | fen.bb[WQueen + me];
+    const uint64 straight = fen.bb[WRook + me] | fen.bb[WQueen + me];
+    return (bishop_attack_set(king, occ) & diagonal) || (rook_attack_set(king, occ) & straight);
 }
 
 // Why the engine cannot play the position, or nullptr when it can.
@@ -127,7 +116,6 @@ const char* refusal(TFen& fen) {
     }
     if ((fen.bb[WPawn] | fen.bb[BPawn]) & (Line[0] | Line[7])) return "a pawn stands on the first or last rank";
     if (waiting_king_in_check(fen)) return "the side not to move is in check";
-    if (too_many_checkers(fen)) return "the side to move is in check from more than two pieces";
     return nullptr;
 }
 

@@ -47,8 +47,7 @@ inline constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ
 // Reads a FEN into Board and Data[0] and calls setup_board; does not evaluate.
 // Returns nullptr when the position was set up, else why it was refused (a position
 // the engine cannot play: a side without exactly one king, more than 8 pawns or 16
-// pieces, a pawn on the first or last rank, the side not to move in check, the side
-// to move in check from more than two pieces); a refused
+// pieces, a pawn on the first or last rank, the side not to move in check); a refused
 // FEN leaves the previous position, the key stack and the hash date untouched.
 const char* get_board(const char* fen);
 // More than 2 knights, rooks or queens, or more than 1 bishop of a square colour, for a side.

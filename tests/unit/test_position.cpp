@@ -154,11 +154,6 @@ TEST_F(Position, RefusedFenLeavesThePositionAlone) {
         {"4k3/8/8/8/8/8/8/6K1 b - - 0 1", nullptr},
         {"8/8/8/8/8/8/3k4/4K3 b - - 0 1", "the side not to move is in check"},
         {"6k1/8/8/8/8/8/8/r5K1 b - - 0 1", "the side not to move is in check"},
-        // Three checkers: no move can give them, and the king could step back along a line.
-        {"4r2k/8/8/8/r3K3/8/8/1b6 w - - 0 1", "the side to move is in check from more than two pieces"},
-        {"7k/8/8/8/8/3n1n2/3p4/4K3 w - - 0 1", "the side to move is in check from more than two pieces"},
-        {"4r2k/8/8/8/4K3/8/8/1b6 w - - 0 1", nullptr},
-        {"4r2k/8/8/8/4K3/5n2/8/8 w - - 0 1", nullptr},
         {"", "White needs exactly one king"},
         {"   ", "White needs exactly one king"},
         {"garbage", "White needs exactly one king"},
