@@ -24,8 +24,10 @@ template <int me> int* gen_evasions(int* list) {
     if (Board.square[att_sq] >= WLightBishop) esc &= ~FullLine[king][att_sq];
     checkers &= checkers - 1;
     if (checkers) {
-        const int second = lsb(checkers);
-        if (Board.square[second] >= WLightBishop) esc &= ~FullLine[king][second];
+        // Every further checker's line, not only the second's: a set-up position can
+        // check with three pieces, and the king must not step back along the third.
+        for (; checkers; checkers &= checkers - 1)
+            if (Board.square[lsb(checkers)] >= WLightBishop) esc &= ~FullLine[king][lsb(checkers)];
         list = add_targets(list, king, esc);
         return close_list(list);
     }

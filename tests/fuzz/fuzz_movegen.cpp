@@ -119,7 +119,7 @@ template <int me> std::set<int> legal_by_trial() {
 }
 
 // A lone king of the side to move among a handful of enemy men and a few of its own:
-// single, double and (refused) triple checks, pins and blocked lines in plenty.
+// single, double and triple checks, pins and blocked lines in plenty.
 std::vector<std::string> crowded_kings(int count, std::mt19937_64& rng) {
     std::vector<std::string> fens;
     const char* const enemies = "qrrbbnnp";

@@ -142,6 +142,14 @@ TEST(Evasions, DoubleCheckGivesOnlyKingMoves) {
               sorted({mv("e2", "e1"), mv("e2", "d2"), mv("e2", "f2"), mv("e2", "e3"), mv("e2", "f3")}));
 }
 
+TEST(Evasions, ThreeCheckersKeepTheKingOffEveryLine) {
+    // No game reaches it, but a FEN can say it: the bishop on b1, the rook on a4 and
+    // the rook on e8 all check the king on e4; e3 lies behind it on the third line.
+    ASSERT_TRUE(setup("4r2k/8/8/8/r3K3/8/8/1b6 w - - 0 1"));
+    EXPECT_EQ(sorted(evasions(All).moves), sorted({mv("e4", "d5"), mv("e4", "f3")}));
+    EXPECT_EQ(sorted(legal_moves()), sorted({mv("e4", "d5"), mv("e4", "f3")}));
+}
+
 TEST(Evasions, EnPassantOfTheCheckingPawnComesFirst) {
     ASSERT_TRUE(setup("7k/8/8/3pP3/2P1K3/8/8/8 w - d6 0 1"));
     TEntryList list = evasions(All);
