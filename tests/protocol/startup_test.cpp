@@ -17,6 +17,20 @@
 
 namespace {
 
+// Whether the engine ends with exit code 0 within ten seconds; killed and reaped if not.
+bool exits_cleanly(pid_t pid) {
+    int status = 0;
+    bool exited = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(exited = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < deadline)
+        usleep(2000);
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    return exited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // On a terminal, what was typed before the engine was ready is thrown away, and
 // what is typed afterwards is answered.
 TEST(Startup, OnATerminalInputTypedBeforeTheStartIsDiscarded) {
@@ -50,16 +64,7 @@ TEST(Startup, OnATerminalInputTypedBeforeTheStartIsDiscarded) {
     ASSERT_EQ(write(master, "isready\n", 8), 8);
     EXPECT_NE(read_fd_until(master, "readyok", 10000).find("readyok"), std::string::npos);
     ASSERT_EQ(write(master, "quit\n", 5), 5);
-    int status = 0;
-    bool exited = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(exited = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < deadline)
-        usleep(2000);
-    if (!exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    EXPECT_TRUE(exited && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(exits_cleanly(pid));
     close(master);
 }
 
@@ -88,16 +93,7 @@ TEST(Startup, ANonBlockingStandardInputIsWaitedOn) {
     ASSERT_EQ(write(in[1], "isready\n", 8), 8);
     EXPECT_NE(read_fd_until(out[0], "readyok", 10000).find("readyok"), std::string::npos);
     close(in[1]);
-    int status = 0;
-    bool exited = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(exited = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < deadline)
-        usleep(2000);
-    if (!exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    EXPECT_TRUE(exited && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(exits_cleanly(pid));
     close(out[0]);
 }
 

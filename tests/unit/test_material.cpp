@@ -59,6 +59,16 @@ struct EntryCase {
     int score, phase, flags, mul_white, mul_black;
 };
 
+void expect_entry(const EntryCase& c) {
+    SCOPED_TRACE(c.name);
+    const TMaterial& entry = Material[c.index];
+    EXPECT_EQ(entry.score, c.score);
+    EXPECT_EQ(entry.phase, c.phase);
+    EXPECT_EQ(entry.flags, c.flags);
+    EXPECT_EQ(entry.mul[White], c.mul_white);
+    EXPECT_EQ(entry.mul[Black], c.mul_black);
+}
+
 TEST_F(MaterialTable, StatedEntries) {
     const EntryCase cases[] = {
         {"bare kings", 0, 0, 0, 15, 0, 0},
@@ -70,15 +80,7 @@ TEST_F(MaterialTable, StatedEntries) {
         {"a rook each", 36, 0, 0, 12, 0, 0},
         {"light against dark bishop", 729, 0, 0, 15, 0, 0},
     };
-    for (const EntryCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TMaterial& entry = Material[c.index];
-        EXPECT_EQ(entry.score, c.score);
-        EXPECT_EQ(entry.phase, c.phase);
-        EXPECT_EQ(entry.flags, c.flags);
-        EXPECT_EQ(entry.mul[White], c.mul_white);
-        EXPECT_EQ(entry.mul[Black], c.mul_black);
-    }
+    for (const EntryCase& c : cases) expect_entry(c);
 }
 
 TEST_F(MaterialTable, IndexesNameTheirMaterial) {
@@ -127,15 +129,7 @@ TEST_F(MaterialTable, DrawRules) {
         // Two knights against a pawn keep a small winning chance: score at 6/32.
         {"two knights against a pawn", index_of("NNp"), 104, 0, 14, 32, 28},
     };
-    for (const EntryCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TMaterial& entry = Material[c.index];
-        EXPECT_EQ(entry.score, c.score);
-        EXPECT_EQ(entry.phase, c.phase);
-        EXPECT_EQ(entry.flags, c.flags);
-        EXPECT_EQ(entry.mul[White], c.mul_white);
-        EXPECT_EQ(entry.mul[Black], c.mul_black);
-    }
+    for (const EntryCase& c : cases) expect_entry(c);
 }
 
 // The opposite-bishop limit of a side with a single bishop applies whatever its
