@@ -1,7 +1,10 @@
-// The transposition table and the PV table, both in shared memory.
+// The transposition table and the PV table, both in shared memory and written by
+// every process without locks: an entry may be torn or belong to another position
+// with the same bucket and low key half, so a move taken from one is always tested
+// before it is made.
 #pragma once
 
-#include "board/types.h"
+#include "board/position.h"
 
 struct TEntry {
     uint32 key;  // low half of the position key
@@ -9,7 +12,7 @@ struct TEntry {
     uint16 move;
     sint16 low, high;
     uint16 flags;
-    uint8 low_depth, high_depth;
+    uint8 low_depth, high_depth;  // 0: no such bound
 };
 static_assert(sizeof(TEntry) == 16);
 
@@ -19,8 +22,8 @@ struct TPVEntry {
     uint16 move;
     sint16 value, exclusion;
     uint8 depth, ex_depth;
-    int knodes;
-    int ply;
+    int knodes;  // nodes spent below the position, in units of 1024, over every store
+    int ply;     // reversible-move counter when the value was written
 };
 static_assert(sizeof(TPVEntry) == 24);
 
@@ -34,6 +37,43 @@ extern uint64 hash_mask;  // hash_size - 4: buckets of four
 // The search generation, private to each process.
 extern uint16 date;
 
-// Advances date at a position set-up; past 0x8000 it restarts at 2 and every entry
-// of both tables is re-dated to 1.
+// Advances date (at a position set-up and at every root search); past 0x8000 it
+// restarts at 2 and every entry of both tables is re-dated to 1.
 void age_hash_dates();
+
+inline uint32 low_key(uint64 key) { return uint32(key); }
+inline TEntry* hash_bucket(uint64 key) { return Hash + ((key >> 32) & hash_mask); }
+inline TPVEntry* pv_hash_bucket(uint64 key) { return PVHash + ((key >> 32) & (PVHashSize - 4)); }
+
+// The current position's entry in its bucket, without touching it (the quiescence
+// search reads only); nullptr when there is none.
+inline TEntry* find_hash() {
+    TEntry* entry = hash_bucket(Current->key);
+    for (int i = 0; i < 4; i++, entry++)
+        if (entry->key == low_key(Current->key)) return entry;
+    return nullptr;
+}
+
+// The same, stamping a found entry with the current date.
+inline TEntry* probe_hash() {
+    TEntry* entry = find_hash();
+    if (entry) entry->date = date;
+    return entry;
+}
+
+inline TPVEntry* probe_pv_hash() {
+    TPVEntry* entry = pv_hash_bucket(Current->key);
+    for (int i = 0; i < 4; i++, entry++)
+        if (entry->key == low_key(Current->key)) {
+            entry->date = date;
+            return entry;
+        }
+    return nullptr;
+}
+
+// The score of the current position is at most value at depth.
+void hash_high(int value, int depth);
+// The score is at least value at depth, reached by move (0 if none).
+void hash_low(int move, int value, int depth);
+// The exact result of a PV node, with its exclusion search and the work spent.
+void hash_exact(int move, int value, int depth, int exclusion, int ex_depth, int knodes);

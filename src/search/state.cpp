@@ -6,18 +6,30 @@
 #include "board/position.h"
 #include "search/hash.h"
 #include "search/history.h"
+#include "search/move_order.h"
 #include "search/smp.h"
 
+TSearchInfo CurrentSI, BaseSI;
 int Stop = 0, Searching = 0, Infinite = 0, MoveTime = 0, Ponder = 0, Print = 1, Input = 1;
 int PVHashing = 1, Aspiration = 1;
 int TimeLimit1 = 0, TimeLimit2 = 0, DepthLimit = 128, PVN = 0;
+int HoldBestMove = 0;
 int best_move = 0, best_score = 0;
 int PrevMove = 0;
+int SearchMoves = 0, SMPointer = 0;
+uint16 SMoves[SearchMovesSize];
+int LastDepth = 128, LastValue = 0, LastExactValue = 0, LastTime = 0, InstCnt = 0;
+int64 LastSpeed = 0;
+int64 StartTime = 0;
+char info_string[1024];
+uint64 check_node = 0, check_node_smp = 0;
+jmp_buf Jump;
 
 void init_search(int clear_hash) {
     // One success in one try: every quiet move starts with the top ratio.
     memset(History, 1, sizeof(History));
     memset(Delta, 0, sizeof(Delta));
+    memset(Ref, 0, sizeof(Ref));
     memset(Data + 1, 0, (DataSize - 1) * sizeof(TData));
     if (clear_hash) {
         date = 1;
@@ -28,12 +40,17 @@ void init_search(int clear_hash) {
     nodes = 0;
     best_score = 0;
     best_move = 0;
+    InstCnt = LastExactValue = LastValue = LastTime = 0;
+    LastSpeed = 0;
     PVN = 1;
     Infinite = 1;
+    SearchMoves = 0;
     TimeLimit2 = TimeLimit1 = 0;
     Searching = 0;
     Stop = 0;
     if (Smpi) __atomic_and_fetch(&Smpi->searching, ~int64(1), __ATOMIC_SEQ_CST);
     DepthLimit = 128;
+    LastDepth = 128;
     Print = 1;
+    CurrentSI = BaseSI = TSearchInfo{};
 }

@@ -1,12 +1,54 @@
-// Search flags, limits and results shared between the search and engine control.
+// Search flags, limits, results and the state one search carries to the next,
+// shared between the search and engine control.
 #pragma once
+
+#include <csetjmp>
 
 #include "board/types.h"
 
+// How the running root iteration (CurrentSI) and the last finished one (BaseSI)
+// went; the time rules read them.
+struct TSearchInfo {
+    int Bad;       // the value dropped more than 50 below the previous iteration's
+    int Change;    // a root move other than the first became best
+    int Singular;  // 1 or 2: the first move is singular by that much
+    int Early;     // no later root move has needed a full-window re-search yet
+    int FailLow;   // the first move, or the aspiration window, failed low
+    int FailHigh;  // the aspiration window failed high
+};
+extern TSearchInfo CurrentSI, BaseSI;
+
+// Control flags.
 extern int Stop, Searching, Infinite, MoveTime, Ponder, Print, Input, PVHashing, Aspiration;
+// Limits: soft and hard time in ms, iterations in half-plies (128 = none), lines.
 extern int TimeLimit1, TimeLimit2, DepthLimit, PVN;
+// The answer of a search that ends by itself waits for "stop" or "ponderhit": set by
+// "go" for analysis and pondering.
+extern int HoldBestMove;
+// The result of the last search.
 extern int best_move, best_score;
+// The move before the last move of the "position" command: the engine's own previous move.
 extern int PrevMove;
+
+// The "searchmoves" list of the last "go".
+inline constexpr int SearchMovesSize = 256;
+extern int SearchMoves, SMPointer;
+extern uint16 SMoves[SearchMovesSize];
+
+// Carried from one search to the next for the instant move.
+extern int LastDepth, LastValue, LastExactValue, LastTime, InstCnt;
+extern int64 LastSpeed;
+
+// Tick count at "go" (and at each benchmark position).
+extern int64 StartTime;
+// The queued "info currmove" line, printed by the time check now and then.
+extern char info_string[1024];
+
+// nodes at the last synchronisation with the shared block and at the last time check.
+extern uint64 check_node, check_node_smp;
+
+// The stop context of the running search: the time check jumps here.
+extern jmp_buf Jump;
 
 // Resets the search state and sets up the start position; with clear_hash it also
 // empties both hash tables.

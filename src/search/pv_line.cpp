@@ -1,0 +1,84 @@
+#include "search/pv_line.h"
+
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "eval/evaluate.h"
+#include "search/draws.h"
+#include "search/hash.h"
+
+uint16 PV[128];
+int pvp = 0;
+int pv_length = 0;
+
+namespace {
+
+// A stored move may come from a torn or colliding entry: only one of the position's
+// legal moves is made. The position must be evaluated.
+bool is_legal_here(int move) {
+    int list[MaxMoves];
+    const int* const end = gen_legal_moves(list);
+    for (const int* p = list; p < end; p++)
+        if ((*p & 0xffff) == move) return true;
+    return false;
+}
+
+int stored_line_move() {
+    int move = 0, depth = -256;
+    if (const TEntry* entry = probe_hash(); entry && entry->move) {
+        move = entry->move;
+        depth = entry->low_depth;
+    }
+    if (const TPVEntry* entry = probe_pv_hash(); entry && entry->move && entry->depth > depth) move = entry->move;
+    return move;
+}
+
+template <int me> void pick_pv_from() {
+    const int move = stored_line_move();
+    evaluate();
+    if (!move || !is_legal_here(move)) {
+        PV[pvp] = 0;
+        return;
+    }
+    PV[pvp++] = uint16(move);
+    do_move<me>(move);
+    if (Current->ply > 99 || is_repetition())
+        PV[pvp] = 0;
+    else
+        pick_pv();
+    undo_move<me>(move);
+}
+
+}  // namespace
+
+void pick_pv() {
+    const int limit = pv_length < 64 ? pv_length : 64;
+    if (pvp >= limit) {
+        PV[pvp] = 0;
+        return;
+    }
+    if (Current->turn == White)
+        pick_pv_from<White>();
+    else
+        pick_pv_from<Black>();
+}
+
+template <int me> int draw_in_pv() {
+    if (height() >= 126) return 1;
+    if (Current->ply > 99) return 1;
+    if (is_repetition()) return 1;
+    const TPVEntry* entry = probe_pv_hash();
+    if (!entry) return 0;
+    if (entry->value == 0) return 1;
+    const int move = entry->move;
+    if (!move) return 0;
+    evaluate();
+    if (!is_legal_here(move)) return 0;
+    do_move<me>(move);
+    const int draw = draw_in_pv<1 - me>();
+    undo_move<me>(move);
+    return draw;
+}
+
+template int draw_in_pv<White>();
+template int draw_in_pv<Black>();
