@@ -16,7 +16,9 @@ template <QuietFilter filter> int* add_quiet(int* list, int code, int move) {
     } else {
         const int gain = Delta[code << 12 | (move & 0xfff)];
         if (gain < Current->margin) return list;
-        return add_move(list, entry_of(move, gain + 0x4000));
+        // Keys are compared as signed entries: the largest gains must not wrap negative.
+        const int key = gain + 0x4000;
+        return add_move(list, entry_of(move, key < 0x7fff ? key : 0x7fff));
     }
 }
 
