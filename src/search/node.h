@@ -1,0 +1,77 @@
+// What the search routines share inside one node: tests on the position and on a
+// move, the capture margins and the passed-pawn extension.
+#pragma once
+
+#include "board/legality.h"
+#include "board/move_list.h"
+#include "board/movegen.h"
+#include "eval/evaluate.h"
+#include "search/draws.h"
+#include "search/history.h"
+
+// Neither a capture nor en passant nor a promotion (castling counts as quiet).
+inline bool is_quiet(int move) { return !Board.square[target_of(move)] && !(move & 0xe000); }
+
+template <int me> inline bool in_check() { return (Current->att[1 - me] & Board.bb[IKing<me>]) != 0; }
+
+// The side has a piece other than pawns and its king.
+template <int me> inline bool has_pieces() {
+    return (Board.bb[me] & ~Board.bb[IPawn<me>] & ~Board.bb[IKing<me>]) != 0;
+}
+
+// An enemy pawn on its seventh rank with the square ahead of it empty.
+template <int me> inline bool enemy_pawn_about_to_promote() {
+    constexpr int opp = 1 - me;
+    return (shift<Up<opp>>(Board.bb[IPawn<opp>] & RankOf<opp>(6)) & ~occupancy()) != 0;
+}
+
+// The positional gain recorded for a quiet move of the piece on its origin.
+inline int delta_of(int move) { return Delta[Board.square[origin_of(move)] << 12 | (move & 0xfff)]; }
+
+// The move takes back the side to move's own previous move, which had no flags.
+inline bool takes_back_own_move(int move) {
+    const int previous = (Current - 1)->move;
+    return !(previous & 0xf000) && move == (target_of(previous) << 6 | origin_of(previous));
+}
+
+// No queen on the board and at most four pieces other than pawns and kings.
+inline bool is_thin_endgame() {
+    const uint64* bb = Board.bb;
+    if (bb[WQueen] | bb[BQueen]) return false;
+    const uint64 pieces = (bb[White] | bb[Black]) & ~(bb[WPawn] | bb[BPawn] | bb[WKing] | bb[BKing]);
+    return popcnt(pieces) <= 4;
+}
+
+// Drops from Current->mask (set to the enemy pieces) the capture classes that cannot
+// lift score to alpha even when won, crediting them with their margin.
+template <int me> inline void capture_margin(int alpha, int& score) {
+    constexpr int opp = 1 - me;
+    const int s = Current->score;
+    const uint64* bb = Board.bb;
+    const uint64 attacked = Current->att[me];
+    struct TClass {
+        int margin;
+        uint64 pieces;
+    };
+    const TClass classes[4] = {
+        {200, bb[IPawn<opp>]},
+        {500, bb[IKnight<opp>] | bb[ILight<opp>] | bb[IDark<opp>]},
+        {700, bb[IRook<opp>]},
+        {1400, bb[IQueen<opp>]},
+    };
+    for (const TClass& c : classes) {
+        if (alpha <= s + c.margin) return;
+        if (attacked & c.pieces) {
+            Current->mask &= ~c.pieces;
+            score = s + c.margin;
+        }
+    }
+}
+
+// A passed pawn leaving the mover's sixth or seventh rank, not too deep in the tree.
+template <bool pv> inline int extension(int move, int depth) {
+    const int origin = origin_of(move);
+    if (!(Current->passer & bit(origin)) || depth > 15) return 0;
+    const bool advanced = Current->turn == White ? origin >= 40 : rank_of(origin) <= 2;
+    return advanced ? (pv ? 2 : 1) : 0;
+}

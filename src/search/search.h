@@ -1,0 +1,37 @@
+// The search routines. Each exists once per side to move me; the caller has made the
+// move that leads to the node (Current is its record, Stack[sp] its key). Scores are
+// from the side to move's view; being mated at height h scores h - MateScore.
+//
+// The flags word: bits 0-15 a move (the first move to try; in the exclusion searches
+// the move to leave out), bits 16-19 the extension given to the move that led here,
+// and the single bits below.
+#pragma once
+
+#include "board/types.h"
+
+inline constexpr int QHashProbe = 0x100000;    // the quiescence search probes the table
+inline constexpr int EntryChecks = 0x200000;   // mate distance, height, 50 moves, repetition
+inline constexpr int EntryEval = 0x400000;     // evaluate on entry
+inline constexpr int NoNullIid = 0x800000;     // no internal deepening, static pruning, null move
+inline constexpr int KeepKillers = 0x1000000;  // cut-offs leave the killers alone
+inline constexpr int NeedBestMove = 0x2000000; // a bound without a move does not end the node
+inline constexpr int FirstTry = QHashProbe | EntryChecks | EntryEval;  // 0x700000
+inline constexpr int FullReSearch = FirstTry | NoNullIid;              // 0xf00000
+
+inline int prev_ext_of(int flags) { return (flags >> 16) & 15; }
+
+// Quiescence: captures, some checks and positional-gain moves; q_evasion when in check.
+template <int me, bool pv> int q_search(int alpha, int beta, int depth, int flags);
+template <int me, bool pv> int q_evasion(int alpha, int beta, int depth, int flags);
+
+// Zero-window search in (beta - 1, beta), fail-soft; with exclusion, the node without
+// the move in flags (the singular test), storing nothing.
+template <int me, bool exclusion> int search(int beta, int depth, int flags);
+// The same for a node in check.
+template <int me, bool exclusion> int search_evasion(int beta, int depth, int flags);
+// Full-window search of a principal-variation node: fail-hard at alpha, fail-soft
+// above beta. The root instance walks RootList (root search only).
+template <int me, bool root> int pv_search(int alpha, int beta, int depth, int flags);
+
+// 0, 1 or 2: how far the move killer stands out in the current position.
+template <int me> int singular_extension(int ext, int prev_ext, int margin_one, int margin_two, int depth, int killer);
