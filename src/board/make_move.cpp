@@ -1,5 +1,7 @@
 #include "board/make_move.h"
 
+#include <cassert>
+
 #include "board/position.h"
 #include "board/tables.h"
 #include "eval/material.h"
@@ -148,6 +150,8 @@ template <int me> inline void king_move(TChange& d, int move) {
 
 template <int me> void do_move(int move) {
     constexpr int opp = me ^ 1;
+    // The searches stop making moves below the last ply record.
+    assert(Current < Data + DataSize - 1);
     TData* const Next = Current + 1;
     const int origin = origin_of(move), target = target_of(move);
     const int p = Board.square[origin];
@@ -220,6 +224,7 @@ template <int me> void undo_move(int move) {
 }
 
 void do_null() {
+    assert(Current < Data + DataSize - 1);
     TData* const Next = Current + 1;
     uint64 key = Current->key ^ TurnKey;
     if (Current->ep_square) key ^= EPKey[file_of(Current->ep_square)];

@@ -1,0 +1,225 @@
+// The zero-window search of a node in check: all evasions at once, ordered by
+// refutations, killers and History, picked best first.
+#include "board/make_move.h"
+#include "search/cutoff.h"
+#include "search/hash.h"
+#include "search/move_order.h"
+#include "search/node.h"
+#include "search/search.h"
+
+namespace {
+
+struct TEvasionNode {
+    int beta, depth, flags;
+    int score;
+    int hash_move, hash_value, hash_depth;
+    int cnt, pext, single;
+};
+
+inline bool ends_at_entry(int beta, int& value) {
+    const int h = height();
+    if (beta <= h - MateScore) {
+        value = beta;
+    } else if (beta > MateScore - h) {
+        value = beta - 1;
+    } else if (h >= 126) {
+        evaluate();
+        value = Current->score;
+    } else if (Current->ply > 99 || is_repetition()) {
+        value = 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The table's bounds and move; true with *value set when one ends the node.
+inline bool probe_table(TEvasionNode& n, int& value) {
+    n.hash_move = n.flags & 0xffff;
+    Current->best = n.hash_move;
+    n.hash_value = -MateScore;
+    n.hash_depth = -1;
+    if (const TEntry* found = probe_hash()) {
+        const TEntry e = *found;
+        if (e.high < n.beta && e.high_depth >= n.depth) {
+            value = e.high;
+            return true;
+        }
+        if (e.move) {
+            n.hash_move = Current->best = e.move;
+            n.hash_depth = e.low_depth;
+        } else {
+            n.hash_depth = -1;
+        }
+        n.hash_value = e.low;
+        if (e.low >= n.beta && e.low_depth >= n.depth) {
+            if (e.move) {
+                Current->best = e.move;
+                if (is_quiet(e.move)) update_check_refutation(e.move);
+            }
+            value = e.low;
+            return true;
+        }
+        if (e.low_depth < n.depth - 8 || e.low < -32759) n.hash_value = -MateScore;
+    }
+    if (n.depth < 20) return false;
+    const TPVEntry* found = probe_pv_hash();
+    if (!found) return false;
+    const TPVEntry e = *found;
+    hash_low(e.move, e.value, e.depth);
+    hash_high(e.value, e.depth);
+    if (e.depth >= n.depth) {
+        if (e.move) Current->best = e.move;
+        value = e.value;
+        return true;
+    }
+    if (e.move && n.hash_depth < e.depth) {
+        n.hash_move = Current->best = e.move;
+        n.hash_value = e.value;
+        n.hash_depth = e.depth;
+    }
+    return false;
+}
+
+template <int me> inline int evasion_extension(const TEvasionNode& n, int move, bool exclusion) {
+    if (is_check<me>(move)) {
+        if (exclusion) return n.depth <= 15 ? 2 : 1;
+        return !n.single && n.depth >= 16 ? 1 : 2;
+    }
+    const int ext = extension<false>(move, n.depth);
+    return ext > n.pext ? ext : n.pext;
+}
+
+}  // namespace
+
+template <int me, bool exclusion> int search_evasion(int beta, int depth, int flags) {
+    constexpr int opp = 1 - me;
+    if (depth <= 1) return q_evasion<me, false>(beta - 1, beta, 1, flags);
+    int value;
+    TEvasionNode n{};
+    n.beta = beta;
+    n.depth = depth;
+    n.flags = flags;
+    n.score = height() - MateScore;
+    if ((flags & EntryChecks) && ends_at_entry(beta, value)) return value;
+
+    if constexpr (exclusion) {
+        n.score = beta - 1;
+        n.hash_move = flags & 0xffff;
+    } else {
+        if (probe_table(n, value)) return value;
+        if (n.hash_value >= -29999 && n.hash_depth >= depth) {
+            const int raised = n.score > n.hash_value ? n.score : n.hash_value;
+            n.score = raised < beta - 1 ? raised : beta - 1;
+        }
+        if (flags & EntryEval) evaluate();
+        Current->mask = ~uint64(0);
+        if (depth <= 3 && Current->score - 10 < beta) {
+            // Near the horizon only captures and promotions can lift the score to beta.
+            Current->mask = Board.bb[opp];
+            n.score = Current->score - 10;
+            capture_margin<me>(beta, n.score);
+        }
+    }
+
+    int* const end = gen_evasions<me>(Current->moves);
+    if (end == Current->moves) return exclusion ? beta - 1 : n.score;
+    n.single = end - Current->moves == 1;
+    n.pext = !exclusion && n.single ? 2 : 0;
+
+    if constexpr (!exclusion) {
+        if (n.hash_move && is_legal<me>(n.hash_move) && passes_pin_filter<me>(n.hash_move)) {
+            int ext = evasion_extension<me>(n, n.hash_move, false);
+            if (n.hash_value >= beta && depth >= 16) {
+                const int sd = depth - (depth / 2 < 12 ? depth / 2 : 12);
+                if (n.hash_depth >= sd) {
+                    const int prev_ext = prev_ext_of(flags);
+                    const int s = singular_extension<me>(ext, prev_ext, beta - 8, beta - 16, sd, n.hash_move);
+                    if (s) {
+                        const int s_ext = s + (prev_ext == 0) - (s == 2 && prev_ext >= 2);
+                        if (s_ext > ext) ext = s_ext;
+                    }
+                }
+            }
+            do_move<me>(n.hash_move);
+            evaluate();
+            if (Current->att[opp] & Board.bb[IKing<me>]) {
+                // The stored move leaves the own king attacked.
+                undo_move<me>(n.hash_move);
+            } else {
+                const int strong = n.hash_value >= beta && n.hash_depth >= depth - 12;
+                const int v = -search<opp, false>(1 - beta, depth + ext - 2, ext << 16 | (strong ? 0xb00000 : 0x300000));
+                undo_move<me>(n.hash_move);
+                n.cnt = 1;
+                if (v > n.score) {
+                    if (v >= beta) {
+                        Current->best = n.hash_move;
+                        hash_low(n.hash_move, v, depth);
+                        if (is_quiet(n.hash_move)) update_check_refutation(n.hash_move);
+                        return v;
+                    }
+                    n.score = v;
+                }
+            }
+        }
+    }
+
+    const int moves_to_play = 3 + depth * depth / 6;
+    Current->ref[0] = Ref[ref_index()].check_ref[0];
+    Current->ref[1] = Ref[ref_index()].check_ref[1];
+    mark_evasions(Current->moves);
+    Current->current = Current->moves;
+    for (int move; (move = pick_move());) {
+        if (move == n.hash_move || !passes_pin_filter<me>(move)) continue;
+        n.cnt++;
+        if (beta > 0 && Current->ply >= 2 && is_quiet(move) && !(move & 0xf000) && takes_back_own_move(move)) {
+            if (n.score < 0) n.score = 0;
+            continue;
+        }
+        const int check = is_check<me>(move);
+        const int ext = evasion_extension<me>(n, move, exclusion);
+        const int new_depth = depth - 2 + ext;
+        int v;
+        if (is_quiet(move)) {
+            if (!check) {
+                if (n.cnt > moves_to_play) continue;
+                const int near = delta_of(move) + Current->score + 10;
+                if (near < beta && depth <= 3) {
+                    if (near > n.score) n.score = near;
+                    continue;
+                }
+            }
+            int rd = new_depth;
+            if (n.cnt >= 4 && depth >= 6) {
+                int reduction = msb(uint64(n.cnt));
+                if (reduction >= 2 && is_thin_endgame()) reduction += reduction / 2;
+                rd = new_depth - reduction > 3 ? new_depth - reduction : 3;
+            }
+            do_move<me>(move);
+            v = -search<opp, false>(1 - beta, rd, ext << 16 | FirstTry);
+            if (new_depth > rd && v >= beta) v = -search<opp, false>(1 - beta, new_depth, ext << 16 | FullReSearch);
+            undo_move<me>(move);
+        } else {
+            do_move<me>(move);
+            v = -search<opp, false>(1 - beta, new_depth, ext << 16 | FirstTry);
+            undo_move<me>(move);
+        }
+        if (v <= n.score) continue;
+        if (v >= beta) {
+            if constexpr (!exclusion) {
+                Current->best = move;
+                hash_low(move, v, depth);
+                if (is_quiet(move)) update_check_refutation(move);
+            }
+            return v;
+        }
+        n.score = v;
+    }
+    if constexpr (!exclusion) hash_high(n.score, depth);
+    return n.score;
+}
+
+template int search_evasion<White, false>(int, int, int);
+template int search_evasion<Black, false>(int, int, int);
+template int search_evasion<White, true>(int, int, int);
+template int search_evasion<Black, true>(int, int, int);

@@ -1,0 +1,395 @@
+// The zero-window search of nodes off the principal variation, with its pruning,
+// reductions and extensions, the singular test and the cut-off bookkeeping.
+#include "board/make_move.h"
+#include "control/engine.h"
+#include "control/time_control.h"
+#include "search/cutoff.h"
+#include "search/hash.h"
+#include "search/move_order.h"
+#include "search/node.h"
+#include "search/search.h"
+#include "search/smp.h"
+
+namespace {
+
+// A node's working values, kept together so that its steps can be separate functions.
+struct TNode {
+    int beta, depth, flags;
+    int score;
+    int hash_move, hash_value, hash_depth;
+    int high_value, high_depth;
+    int cnt, played;
+    int razoring;
+    int moves_to_play, margin, move_back, singular;
+    int sp_init;  // the node has tried to open a split point
+};
+
+// Adds the nodes made since the last synchronisation to the shared total and serves
+// the split points; now and then the main process checks the clock and the input.
+inline void count_and_poll() {
+    if (nodes <= check_node_smp + 16) return;
+    __atomic_add_fetch(&Smpi->nodes, int64(nodes - check_node_smp), __ATOMIC_RELAXED);
+    check_node_smp = nodes;
+    check_state();
+    if (parent && nodes > check_node + 16384) {
+        check_node = nodes;
+        check_time(1);
+        if (Searching) __atomic_or_fetch(&Smpi->searching, int64(1) << Id, __ATOMIC_SEQ_CST);
+    }
+}
+
+// Mate distance, height, fifty-move rule and repetition; true with *value set when
+// the node ends here.
+inline bool ends_at_entry(int beta, int& value) {
+    const int h = height();
+    if (beta <= h - MateScore) {
+        value = beta;
+    } else if (beta > MateScore - h) {
+        value = beta - 1;
+    } else if (h >= 126) {
+        evaluate();
+        value = Current->score;
+    } else if (Current->ply > 99 || is_repetition()) {
+        value = 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The static score is so far above beta that the node is taken as a fail high.
+template <int me> inline bool static_cutoff(const TNode& n, int& value) {
+    const int depth = n.depth;
+    value = Current->score - 90 - 8 * depth - 32 * (depth > 5 ? depth - 5 : 0);
+    return value >= n.beta && depth <= 13 && !(n.flags & (NoNullIid | NeedBestMove))
+        && !enemy_pawn_about_to_promote<me>() && has_pieces<me>();
+}
+
+// The transposition entry's bounds and move; true with *value set when one ends the node.
+template <int me> inline bool probe_table(TNode& n, int& value) {
+    n.hash_move = n.flags & 0xffff;
+    Current->best = n.hash_move;
+    n.hash_value = -MateScore;
+    n.hash_depth = -1;
+    n.high_value = MateScore;
+    n.high_depth = 0;
+    const TEntry* found = probe_hash();
+    if (!found) return false;
+    const TEntry e = *found;
+    n.high_depth = e.high_depth;
+    if (e.high_depth) n.high_value = e.high;
+    if (e.high < n.beta && e.high_depth >= n.depth) {
+        value = e.high;
+        return true;
+    }
+    if (e.move) {
+        n.hash_move = Current->best = e.move;
+        n.hash_depth = e.low_depth;
+        if (e.low_depth) n.hash_value = e.low;
+    }
+    if (e.low >= n.beta && e.low_depth >= n.depth) {
+        if (!e.move) {
+            if (n.flags & NeedBestMove) return false;
+        } else {
+            Current->best = e.move;
+            if (is_quiet(e.move)) {
+                if (!(n.flags & KeepKillers)) update_killers(e.move);
+                update_refutation(e.move);
+            }
+        }
+        value = e.low;
+        return true;
+    }
+    return false;
+}
+
+// The PV table, deep in the tree: its value as both bounds, and as the result when
+// it is deep enough and the fifty-move context matches.
+inline bool probe_pv_table(TNode& n, int& value) {
+    const TPVEntry* found = probe_pv_hash();
+    if (!found) return false;
+    const TPVEntry e = *found;
+    hash_low(e.move, e.value, e.depth);
+    hash_high(e.value, e.depth);
+    if (e.depth >= n.depth) {
+        if (e.move) Current->best = e.move;
+        const int ply = Current->ply;
+        if (!(n.flags & NeedBestMove) && ((ply <= 50 && e.ply <= 50) || (ply >= 50 && e.ply >= 50))) {
+            value = e.value;
+            return true;
+        }
+    }
+    if (e.move && n.hash_depth < e.depth) {
+        n.hash_move = Current->best = e.move;
+        n.hash_depth = e.depth;
+        n.hash_value = e.value;
+    }
+    return false;
+}
+
+// The same node searched shallower for a move to try first.
+template <int me> inline void internal_deepening(TNode& n) {
+    if (n.depth < 12 || (n.flags & NoNullIid)) return;
+    if (n.hash_move && n.hash_value >= n.beta && n.hash_depth >= n.depth - 12) return;
+    if (n.high_value < n.beta && n.high_depth >= n.depth - 12) return;
+    const int v = search<me, false>(n.beta, n.depth - 8, n.hash_move | NeedBestMove | KeepKillers | NoNullIid | QHashProbe);
+    if (v < n.beta) return;
+    n.hash_depth = n.depth - 8;
+    n.hash_value = n.beta;
+    if (Current->best) n.hash_move = Current->best;
+}
+
+// Passing the move: if the opponent still cannot reach beta, the node fails high.
+template <int me> inline bool null_move_cutoff(const TNode& n, int& value) {
+    const int depth = n.depth, beta = n.beta;
+    if (depth < 4 || Current->score + 3 < beta || (n.flags & (NoNullIid | NeedBestMove))) return false;
+    if (n.high_value < beta && n.high_depth >= depth - 10) return false;
+    if (depth > 11 && !(n.hash_value >= beta && n.hash_depth >= depth - 12)) return false;
+    // A chain of null-move replies near the height limit would run out of ply records.
+    if (beta < -29999 || !has_pieces<me>() || height() >= 125) return false;
+    do_null();
+    const int v = -search<1 - me, false>(1 - beta, depth - 8, QHashProbe);
+    undo_null();
+    if (v < beta) return false;
+    if (depth <= 11) hash_low(0, v, depth);
+    value = v;
+    return true;
+}
+
+// The hash move's extension: checks, passed pawns, singularity and recaptures.
+template <int me> inline int hash_move_extension(TNode& n) {
+    const int move = n.hash_move, depth = n.depth;
+    int ext = is_check<me>(move) ? (depth <= 15 ? 2 : 1) : extension<false>(move, depth);
+    n.singular = 0;
+    if (depth >= 16 && n.hash_value >= n.beta) {
+        const int sd = depth - (depth / 2 < 12 ? depth / 2 : 12);
+        if (n.hash_depth >= sd) {
+            const int prev_ext = prev_ext_of(n.flags);
+            n.singular = singular_extension<me>(ext, prev_ext, n.beta - 8, n.beta - 16, sd, move);
+            if (n.singular) {
+                const int s_ext = n.singular + (prev_ext == 0) - (n.singular == 2 && prev_ext >= 2);
+                if (s_ext > ext) ext = s_ext;
+            }
+        }
+    }
+    if (depth <= 15 && Board.square[target_of(move)] && target_of(move) == target_of(Current->move) && ext < 2)
+        ext = 2;
+    return ext;
+}
+
+// Sets up the staged picker, the take-back move, the margins and razoring mode.
+template <int me> inline void prepare_move_loop(TNode& n) {
+    constexpr int opp = 1 - me;
+    TData& d = *Current;
+    const int depth = n.depth;
+    d.killer[0] = 0;
+    d.stage = stage_search;
+    d.gen_flags = 0;
+    d.ref[0] = Ref[ref_index()].ref[0];
+    d.ref[1] = Ref[ref_index()].ref[1];
+    n.move_back = 0;
+    const int previous = (Current - 1)->move;
+    if (n.beta > 0 && d.ply >= 2 && !(previous & 0xf000) && !Board.square[origin_of(previous)])
+        n.move_back = target_of(previous) << 6 | origin_of(previous);
+    n.moves_to_play = 3 + depth * depth / 6;
+    n.margin = d.score + 70 + 8 * depth + 32 * (depth > 7 ? depth - 7 : 0);
+    n.razoring = 0;
+    if (n.margin < n.beta && depth <= 19) {
+        // Far below beta only captures and checks can help.
+        d.stage = stage_razoring;
+        if (n.margin > n.score) n.score = n.margin;
+        d.mask = Board.bb[opp];
+        const int deep_margin = d.score + 200 + 32 * depth;
+        if (deep_margin < n.beta) {
+            if (deep_margin > n.score) n.score = deep_margin;
+            d.mask &= ~Board.bb[IPawn<opp>];
+        }
+        n.razoring = 1;
+    }
+    d.current = d.moves;
+    d.moves[0] = 0;
+    if (depth <= 5) d.gen_flags = KeepBadOrder;
+}
+
+// The depth a quiet move is searched at first, or -1 when it is pruned.
+template <int me> inline int quiet_move_depth(TNode& n, int move, int check, int new_depth) {
+    const TData& d = *Current;
+    const int depth = n.depth;
+    int rd = new_depth;
+    if (move != d.killer[1] && move != d.killer[2]) {
+        if (!check && n.cnt > n.moves_to_play) {
+            Current->gen_flags &= ~PickBest;
+            return -1;
+        }
+        if (depth >= 6) {
+            int reduction = msb(uint64(n.cnt));
+            if ((move == d.ref[0] || move == d.ref[1]) && reduction > 0) reduction--;
+            if (reduction >= 2 && is_thin_endgame()) reduction += reduction / 2;
+            if (new_depth - reduction > 3) {
+                if (!see<me>(move, -50))
+                    reduction += 2;
+                else if (reduction == 1)
+                    reduction = n.cnt < 4 ? 0 : 2;
+            }
+            rd = new_depth - reduction > 3 ? new_depth - reduction : 3;
+        }
+    }
+    if (!check) {
+        const int g = delta_of(move);
+        const int near = g + d.score + 10;
+        if (near < n.beta && depth <= 3) {
+            if (near > n.score) n.score = near;
+            return -1;
+        }
+        const int far = g + n.margin - 25 * msb(uint64(n.cnt));
+        if (n.cnt > 7 && far < n.beta && depth <= 19) {
+            if (far > n.score) n.score = far;
+            return -1;
+        }
+    }
+    if (depth <= 9 && has_pieces<me>() && !see<me>(move, -50)) return -1;
+    return rd;
+}
+
+// Searches a move at rd, and again at full depth when a reduced try fails high.
+template <int me> inline int search_move(int move, int beta, int rd, int new_depth, int ext) {
+    constexpr int opp = 1 - me;
+    do_move<me>(move);
+    int v = -search<opp, false>(1 - beta, rd, ext << 16 | FirstTry);
+    if (v >= beta && rd < new_depth) v = -search<opp, false>(1 - beta, new_depth, ext << 16 | FullReSearch);
+    undo_move<me>(move);
+    return v;
+}
+
+// The cut-off by move with value v: its bound, and for a quiet move the killers,
+// History and the refutation.
+template <int me> inline int cut(const TNode& n, int move, int v) {
+    Current->best = move;
+    const int value = v > n.beta && n.depth >= 10 ? n.beta : v;
+    hash_low(move, value, n.depth);
+    if (!is_quiet(move)) return value;
+    if (!(n.flags & KeepKillers)) update_killers(move);
+    const int inc = history_increment(n.depth);
+    add_history_success(move, inc);
+    if (move != n.hash_move && !n.sp_init && Current->stage == s_quiet)
+        for (const int* p = Current->start; p < Current->current - 1; p++) add_history_try(*p & 0xffff, inc);
+    update_refutation(move);
+    return value;
+}
+
+// The moves of the picker after the hash move; exclusion leaves out n.hash_move and
+// keeps no statistics.
+template <int me, bool exclusion> inline bool move_loop(TNode& n, int& value) {
+    for (int move; (move = get_move<me, false>());) {
+        if (move == n.hash_move || !passes_pin_filter<me>(move)) continue;
+        n.cnt++;
+        if (move == n.move_back) {
+            if (n.score < 0) n.score = 0;
+            continue;
+        }
+        const int check = Current->stage == r_checks ? 1 : is_check<me>(move);
+        const int ext = check && see<me>(move, 0) ? (n.depth <= 15 ? 2 : 1) : extension<false>(move, n.depth);
+        const int new_depth = n.depth - 2 + ext;
+        int rd = new_depth;
+        if (is_quiet(move)) {
+            rd = quiet_move_depth<me>(n, move, check, new_depth);
+            if (rd < 0) continue;
+        } else if (!check && ((Current->stage == r_cap && n.depth <= 9 && !see<me>(move, -50))
+                              || (Current->stage == s_bad_cap && n.depth <= 5))) {
+            continue;
+        }
+        const int v = search_move<me>(move, n.beta, rd, new_depth, ext);
+        n.played++;
+        if (v <= n.score) continue;
+        if (v >= n.beta) {
+            value = exclusion ? v : cut<me>(n, move, v);
+            return true;
+        }
+        n.score = v;
+    }
+    return false;
+}
+
+}  // namespace
+
+template <int me, bool exclusion> int search(int beta, int depth, int flags) {
+    count_and_poll();
+    if (depth <= 1) return q_search<me, false>(beta - 1, beta, 1, flags);
+    int value;
+    if ((flags & EntryChecks) && ends_at_entry(beta, value)) return value;
+
+    TNode n{};
+    n.beta = beta;
+    n.depth = depth;
+    n.flags = flags;
+    if constexpr (exclusion) {
+        n.score = beta - 1;
+        n.hash_move = flags & 0xffff;
+        prepare_move_loop<me>(n);
+        if (move_loop<me, true>(n, value)) return value;
+        return n.score;
+    } else {
+        if (flags & EntryEval) evaluate();
+        if (in_check<me>()) return search_evasion<me, false>(beta, depth, flags & ~(EntryChecks | EntryEval));
+        if (static_cutoff<me>(n, value)) return value;
+        if (depth <= 3 && Current->score + 50 < beta) {
+            const int q = q_search<me, false>(beta - 1, beta, 1, (flags & 0xffff) | QHashProbe);
+            return q > Current->score + 50 ? q : Current->score + 50;
+        }
+        if (probe_table<me>(n, value)) return value;
+        if (depth >= 20 && probe_pv_table(n, value)) return value;
+        const int start_score = depth >= 10 ? beta - 1 : height() - MateScore;
+        n.score = start_score;
+        internal_deepening<me>(n);
+        if (null_move_cutoff<me>(n, value)) return value;
+
+        if (n.hash_move && is_legal<me>(n.hash_move) && passes_pin_filter<me>(n.hash_move)) {
+            const int ext = hash_move_extension<me>(n);
+            const int full = n.hash_value >= beta && n.hash_depth >= depth - 12 ? FullReSearch : FirstTry;
+            do_move<me>(n.hash_move);
+            const int v = -search<1 - me, false>(1 - beta, depth + ext - 2, ext << 16 | full);
+            undo_move<me>(n.hash_move);
+            n.cnt = n.played = 1;
+            if (v > n.score) {
+                if (v >= beta) return cut<me>(n, n.hash_move, v);
+                n.score = v;
+            }
+        }
+        prepare_move_loop<me>(n);
+        if (move_loop<me, false>(n, value)) return value;
+
+        if (n.cnt || n.razoring) {
+            // Every move pruned unsearched says nothing of a mate: fail low plainly.
+            if (!n.played && n.score == start_score) n.score = beta - 1;
+            hash_high(n.score, depth);
+            return n.score;
+        }
+        hash_high(0, 127);
+        hash_low(0, 0, 127);
+        return 0;
+    }
+}
+
+template <int me> int singular_extension(int ext, int prev_ext, int margin_one, int margin_two, int depth, int killer) {
+    const auto excluded = [&](int margin) {
+        return in_check<me>() ? search_evasion<me, true>(margin, depth, killer) : search<me, true>(margin, depth, killer);
+    };
+    int value = -MateScore, singular = 0;
+    if (ext < 1 + (prev_ext == 0)) {
+        value = excluded(margin_one);
+        if (value >= margin_one) return 0;
+        singular = 1;
+    }
+    if (value < margin_one && ext < 2 + (prev_ext == 0) - (prev_ext >= 2)) {
+        value = excluded(margin_two);
+        if (value < margin_two) singular = 2;
+    }
+    return singular;
+}
+
+template int search<White, false>(int, int, int);
+template int search<Black, false>(int, int, int);
+template int search<White, true>(int, int, int);
+template int search<Black, true>(int, int, int);
+template int singular_extension<White>(int, int, int, int, int, int);
+template int singular_extension<Black>(int, int, int, int, int, int);
