@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/text_scan.h"
+#include "control/answer.h"
 #include "eval/evaluate.h"
 #include "search/state.h"
 
@@ -89,11 +90,14 @@ void get_position(char* string) {
         if (fen_end - fen_begin >= FenTextSize) fen_end = fen_begin + FenTextSize - 1;
         memcpy(fen_text, fen_begin, size_t(fen_end - fen_begin));
     }
+    BestMoveOwed = 0;
     if (const char* why = get_board(fen ? fen_text : StartFen)) {
         printf("info string FEN refused: %s\n", why);
         fflush(stdout);
+        PositionValid = 0;
         return;
     }
+    PositionValid = 1;
     PrevMove = 0;
     if (moves) make_listed_moves(moves + 6);
     rebase_key_stack();

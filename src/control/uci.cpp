@@ -3,14 +3,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "control/answer.h"
 #include "control/engine.h"
+#include "control/go_command.h"
 #include "control/options.h"
 #include "control/position_command.h"
+#include "control/reports.h"
+#include "control/time_control.h"
 #include "platform/platform.h"
+#include "search/move_order.h"
 #include "search/state.h"
 
 char mstring[InputLineSize];
 char pv_string[1024];
+int BestMoveOwed = 0;
+int PositionValid = 1;
 
 namespace {
 
@@ -34,6 +41,8 @@ void identify(char*) {
 void new_game(char*) {
     if (Searching) return;
     Stop = 0;
+    BestMoveOwed = 0;
+    PositionValid = 1;
     init_search(1);
 }
 
@@ -46,16 +55,27 @@ void position(char* line) {
     if (!Searching) get_position(line);
 }
 
-// Searching is not part of the engine yet: the line is accepted and has no effect.
-void go(char*) {}
+void go(char* line) {
+    if (!Searching) get_time_limit(line);
+}
 
 void setoption(char* line) { set_option(line); }
 
-// The best move of the last search will be reported here once the engine searches.
-void stop(char*) { Stop = 1; }
+// During a search the time check ends it; after one that ended by itself and held
+// its answer, the answer is printed now (once).
+void stop(char*) {
+    Stop = 1;
+    if (!Searching) send_best_move();
+}
 
-// The time limits of the "go" line apply from now on.
-void ponderhit(char*) { Infinite = 0; }
+// The time limits of the "go" line apply from now on, counted from that "go".
+void ponderhit(char*) {
+    Infinite = 0;
+    end_pondering();
+    if (!RootList[1]) Stop = 1;
+    if (!CurrentSI.Bad && !CurrentSI.FailLow && time_to_stop(&BaseSI, LastTime, 0)) Stop = 1;
+    if (!Searching) send_best_move();
+}
 
 void quit(char*) { end_engine(); }
 
@@ -102,7 +122,8 @@ void uci() {
         }
 }
 
+// A terminal is polled too, so that a search started by hand can be stopped by hand.
 int input() {
-    if (child || !Input || Console) return 0;
+    if (child || !Input) return 0;
     return input_line_waiting(InputLineSize) ? 1 : 0;
 }

@@ -9,6 +9,6 @@ extern char pv_string[1024];         // scratch for move text
 // Reads one line from standard input and executes it; at the end of input the
 // engine ends with exit code 0.
 void uci();
-// 1 when a line may be waiting on piped standard input (never in a child, with
-// polling off, or on a terminal); never waits.
+// 1 when a line may be waiting on standard input (never in a child or with polling
+// off); never waits.
 int input();

@@ -1,0 +1,145 @@
+#include "control/reports.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "board/make_move.h"
+#include "board/position.h"
+#include "control/answer.h"
+#include "control/uci.h"
+#include "eval/evaluate.h"
+#include "platform/platform.h"
+#include "search/move_order.h"
+#include "search/pv_line.h"
+#include "search/root.h"
+#include "search/smp.h"
+#include "search/state.h"
+
+namespace {
+
+constexpr int PrintedPVMoves = 64;
+
+struct TSpeed {
+    int64 nodes, nps;
+};
+
+// The shared node total and its rate since "go"; the time is a 32-bit difference of
+// the tick, like the time check's, so that a wrap of the tick does no harm.
+TSpeed speed() {
+    const int64 total = Smpi->nodes;
+    const int64 ms = int64(uint32(get_time()) - uint32(StartTime));
+    return {total, ms > 0 ? total * 1000 / ms : 0};
+}
+
+// The PV buffer as move text, up to its first 0 and at most 64 moves.
+void write_pv_text(char* text, int size) {
+    text[0] = 0;
+    int length = 0;
+    for (int i = 0; i < PrintedPVMoves && PV[i]; i++) {
+        char move[8];
+        move_to_string(PV[i], move);
+        length += snprintf(text + length, size_t(size - length), i ? " %s" : "%s", move);
+        if (length >= size) break;
+    }
+}
+
+// Consecutive records above the root filled by an evaluation.
+int selective_depth() {
+    int depth = 0;
+    while (depth < 126 && Data[depth + 1].att[0]) depth++;
+    return depth;
+}
+
+void make_root_move(int move) {
+    if (Current->turn == White)
+        do_move<White>(move);
+    else
+        do_move<Black>(move);
+}
+
+void unmake_root_move(int move) {
+    if (Current[-1].turn == White)
+        undo_move<White>(move);
+    else
+        undo_move<Black>(move);
+}
+
+// The stored line after move, into PV from slot pvp on.
+void read_line_after(int move, int first_slot, int length) {
+    make_root_move(move);
+    pvp = first_slot;
+    pv_length = length;
+    pick_pv();
+    unmake_root_move(move);
+}
+
+}  // namespace
+
+void score_text(int score, char* text) {
+    if (score > 30000)
+        snprintf(text, ScoreTextSize, "mate %d", (32761 - score) / 2);
+    else if (score < -30000)
+        snprintf(text, ScoreTextSize, "mate %d", (-32761 - score) / 2);
+    else
+        snprintf(text, ScoreTextSize, "cp %d", score);
+}
+
+void send_pv(int depth, int alpha, int beta, int score) {
+    if (!Print) return;
+    const int seldepth = selective_depth();
+    const int move = best_move ? best_move : RootList[0] & 0xffff;
+    if (!move) return;
+    PV[0] = uint16(move);
+    read_line_after(move, 1, PrintedPVMoves);
+    write_pv_text(pv_string, sizeof(pv_string));
+    char score_form[ScoreTextSize];
+    score_text(score, score_form);
+    const TSpeed s = speed();
+    const char* bound = score >= beta ? " lowerbound" : score > alpha ? "" : " upperbound";
+    printf("info depth %d seldepth %d score %s%s nodes %" PRId64 " nps %" PRId64 " pv %s\n", depth, seldepth,
+           score_form, bound, s.nodes, s.nps, pv_string);
+    fflush(stdout);
+}
+
+void send_multipv(int depth, int curr_number) {
+    if (!Print) return;
+    for (int j = 0; j < PVN && MultiPV[j]; j++) {
+        const int move = MultiPV[j] & 0xffff, score = MultiPV[j] >> 16;
+        for (int i = 0; i < PrintedPVMoves; i++) PV[i] = 0;
+        read_line_after(move, 0, PrintedPVMoves - 1);
+        memmove(PV + 1, PV, (PrintedPVMoves - 1) * sizeof(PV[0]));
+        PV[0] = uint16(move);
+        PV[PrintedPVMoves] = 0;
+        write_pv_text(pv_string, sizeof(pv_string));
+        char score_form[ScoreTextSize];
+        score_text(score, score_form);
+        const TSpeed s = speed();
+        printf("info multipv %d depth %d score %s nodes %" PRId64 " nps %" PRId64 " pv %s\n", j + 1,
+               j > curr_number ? depth - 1 : depth, score_form, s.nodes, s.nps, pv_string);
+        fflush(stdout);
+    }
+}
+
+void send_best_move() {
+    if (!Print || !BestMoveOwed) return;
+    BestMoveOwed = 0;
+    if (!best_move) {
+        printf("bestmove 0000\n");
+        fflush(stdout);
+        return;
+    }
+    printf("info nodes %" PRId64 " score cp %d\n", int64(Smpi->nodes), best_score);
+    Current = Data;
+    evaluate();
+    read_line_after(best_move, 0, 1);
+    char move[8], reply[8];
+    move_to_string(best_move, move);
+    if (PV[0]) {
+        move_to_string(PV[0], reply);
+        printf("bestmove %s ponder %s\n", move, reply);
+    } else {
+        printf("bestmove %s\n", move);
+    }
+    fflush(stdout);
+}

@@ -1,0 +1,330 @@
+// The root search: the root move list, the single-move and PV-table shortcuts, and
+// iterative deepening with aspiration windows or MultiPV, until the depth limit or
+// the time rules end it.
+#include "search/root.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/make_move.h"
+#include "control/engine.h"
+#include "control/reports.h"
+#include "control/time_control.h"
+#include "platform/platform.h"
+#include "search/hash.h"
+#include "search/move_order.h"
+#include "search/node.h"
+#include "search/pv_line.h"
+#include "search/search.h"
+#include "search/smp.h"
+#include "search/state.h"
+
+int MultiPV[256];
+int Previous = -MateScore;
+char score_string[16];
+
+namespace {
+
+TBoard SaveBoard;
+TData SaveData;
+int save_sp;
+// The stop came during the single-move search, which runs with Infinite set.
+int single_move_search = 0;
+
+constexpr int FullWindow = MateScore;
+
+void clear_searching_bit() {
+    Searching = 0;
+    __atomic_and_fetch(&Smpi->searching, ~int64(1), __ATOMIC_SEQ_CST);
+}
+
+// Milliseconds since "go", as a 32-bit difference of the tick so that a wrap of the
+// tick within a search does no harm.
+int elapsed() { return int(uint32(get_time()) - uint32(StartTime)); }
+
+void save_position() {
+    SaveBoard = Board;
+    SaveData = Data[0];
+    save_sp = sp;
+}
+
+// The stop context was jumped to: every process leaves its split-point work, the root
+// position comes back, and the best move so far is reported.
+void stopped() {
+    Current = Data;
+    clear_searching_bit();
+    Board = SaveBoard;
+    Data[0] = SaveData;
+    sp = save_sp;
+    if (single_move_search) Infinite = 0;
+    single_move_search = 0;
+    send_best_move();
+}
+
+// A root without a move to play: the interface still gets its answer.
+template <int me> void no_move_to_play() {
+    clear_searching_bit();
+    if (Print) {
+        printf(in_check<me>() ? "info depth 0 score mate 0\n" : "info depth 0 score cp 0\n");
+        fflush(stdout);
+    }
+    if (!HoldBestMove) send_best_move();
+}
+
+// The time and speed of the iterations so far, for the time rules and the next search.
+void record_iteration(int depth, int prev_time) {
+    LastDepth = depth;
+    const int time = elapsed();
+    LastTime = time > prev_time ? time : prev_time;
+    LastSpeed = int64(nodes) / (LastTime > 1 ? LastTime : 1);
+}
+
+// The stored move is played without a search when the stored search already spent
+// more than this one would, unless that repeats or takes back the engine's own move.
+template <int me> bool instant_move(const TPVEntry& e, int& prev_time) {
+    const int hash_value = e.value, hash_depth = e.depth;
+    int64 time = TimeLimit1;
+    const int sd = hash_depth - (hash_depth / 2 < 12 ? hash_depth / 2 : 12);
+    if (e.ex_depth >= sd && e.exclusion <= hash_value - 8) {
+        BaseSI.Early = 1;
+        BaseSI.Singular = 1;
+        if (e.exclusion <= hash_value - 16) {
+            time = TimeLimit1 / 5;
+            BaseSI.Singular = 2;
+        } else {
+            time = int64(TimeLimit1) * 30 / 100;
+        }
+    }
+    int64 time_est = int64(e.knodes) * 1024 / LastSpeed;
+    if (time_est > LastTime) time_est = LastTime;
+    if (time_est < 0) time_est = 0;
+    prev_time = LastTime = int(time_est);
+    if (time > time_est || Infinite) return false;
+    InstCnt++;
+    if (time_est == 0) {
+        InstCnt = 0;
+    } else if (InstCnt > 2) {
+        LastSpeed = 0;
+        LastTime = prev_time = 0;
+        return false;
+    }
+    if (hash_value > 0 && Current->ply >= 2 && !(best_move & 0xf000) && !Board.square[target_of(best_move)]
+        && (target_of(best_move) << 6 | origin_of(best_move)) == PrevMove)
+        return false;
+    do_move<me>(best_move);
+    const bool draws = Current->ply > 99 || is_repetition();
+    undo_move<me>(best_move);
+    if (draws) return false;
+    LastDepth = hash_depth;
+    LastTime = prev_time;
+    LastValue = LastExactValue = hash_value;
+    return true;
+}
+
+// The PV-table entry of the root: its line is reported and the iterations start past
+// its depth; true when its move is played at once.
+template <int me> bool pv_table_shortcut(int& start_depth, int& prev_time) {
+    const TPVEntry* found = probe_pv_hash();
+    if (!found) return false;
+    const TPVEntry e = *found;
+    if (!is_legal<me>(e.move) || e.move != best_move || !e.depth || PVN != 1) return false;
+    best_score = Previous = e.value;
+    if (PVHashing) {
+        send_pv(e.depth / 2, -FullWindow, FullWindow, e.value);
+        start_depth = (e.depth + 2) & ~1;
+    }
+    if (e.depth < LastDepth - 8 || LastValue < LastExactValue || e.value < LastExactValue || !LastTime || !LastSpeed)
+        return false;
+    return instant_move<me>(e, prev_time);
+}
+
+// One iteration in aspiration windows around the previous value; a fail high also
+// deepens the iteration.
+template <int me> int aspiration_iteration(int& depth, int prev_time) {
+    int delta = 8, alpha = Previous - 8, beta = Previous + 8;
+    for (;;) {
+        int value = pv_search<me, true>(alpha, beta, depth, FirstTry);
+        if (value > alpha && value < beta) {
+            LastValue = LastExactValue = value;
+            return value;
+        }
+        if (value <= alpha) {
+            CurrentSI.FailHigh = 0;
+            CurrentSI.FailLow = 1;
+            alpha -= delta;
+        } else {
+            CurrentSI.FailHigh = 1;
+            CurrentSI.FailLow = 0;
+            CurrentSI.Early = 1;
+            CurrentSI.Change = 0;
+            if (CurrentSI.Singular < 1) CurrentSI.Singular = 1;
+            beta += delta;
+            record_iteration(depth, prev_time);
+            if (depth + 2 < DepthLimit) depth += 2;
+            InstCnt = 0;
+            check_time(LastTime, 0);
+            clear_ply_records();
+        }
+        delta *= 2;
+        LastValue = value;
+        BaseSI = CurrentSI;
+        if (delta > 511) {
+            value = pv_search<me, true>(-FullWindow, FullWindow, depth, FirstTry);
+            LastValue = LastExactValue = value;
+            return value;
+        }
+    }
+}
+
+template <int me> void iterate(int start_depth, int prev_time) {
+    for (int depth = start_depth; depth < DepthLimit; depth += 2) {
+        clear_ply_records();
+        CurrentSI.Early = 1;
+        CurrentSI.Change = CurrentSI.Singular = CurrentSI.FailLow = CurrentSI.FailHigh = 0;
+        int value;
+        if (PVN > 1) {
+            value = multipv<me>(depth);
+        } else if (depth <= 13 || !Aspiration) {
+            value = pv_search<me, true>(-FullWindow, FullWindow, depth, FirstTry);
+            LastValue = LastExactValue = value;
+        } else {
+            value = aspiration_iteration<me>(depth, prev_time);
+        }
+        CurrentSI.Bad = value < Previous - 50;
+        BaseSI = CurrentSI;
+        record_iteration(depth, prev_time);
+        Previous = value;
+        InstCnt = 0;
+        check_time(LastTime, 0);
+    }
+}
+
+// The iterations under the stop context; the frames below are left by the jump.
+template <int me> void run_iterations(int start_depth, int prev_time) {
+    save_position();
+    if (setjmp(Jump)) return stopped();
+    iterate<me>(start_depth, prev_time);
+    clear_searching_bit();
+    if (!HoldBestMove) send_best_move();
+}
+
+// The only legal move is searched a little, for its score and reply, and played.
+template <int me> void single_move() {
+    Infinite = 1;
+    const int value = pv_search<me, true>(-FullWindow, FullWindow, 4, FirstTry);
+    Infinite = 0;
+    single_move_search = 0;
+    LastDepth = 128;
+    send_pv(6, -FullWindow, FullWindow, value);
+    send_best_move();
+    clear_searching_bit();
+}
+
+inline int score_of(int entry) { return entry >> 16; }
+
+// Inserts the entry at index into the sorted entries above it.
+void insert_line(int index) {
+    const int entry = MultiPV[index];
+    for (int i = index - 1; i >= 0 && score_of(entry) > score_of(MultiPV[i]); i--) {
+        MultiPV[i + 1] = MultiPV[i];
+        MultiPV[i] = entry;
+    }
+}
+
+void take_best_line() {
+    best_move = MultiPV[0] & 0xffff;
+    best_score = Current->score = sint16(score_of(MultiPV[0]));
+}
+
+void announce(int move, int number) {
+    move_to_string(move, score_string);
+    if (Print) snprintf(info_string, sizeof(info_string), "info currmove %s currmovenumber %d\n", score_string, number);
+}
+
+}  // namespace
+
+void clear_ply_records() { memset(Data + 1, 0, (DataSize - 1) * sizeof(TData)); }
+
+template <int me> void root() {
+    int start_depth = 2, prev_time = 0;
+    // The same generation for every store of this search; wraps like a set-up's.
+    age_hash_dates();
+    nodes = check_node = check_node_smp = 0;
+    if (parent) Smpi->nodes = 0;
+    Data[0] = *Current;
+    Current = Data;
+    evaluate();
+    gen_root_moves<me>();
+    if (PVN > 1) {
+        memset(MultiPV, 0, 128 * sizeof(int));
+        int i = 0;
+        do MultiPV[i] = RootList[i];
+        while (RootList[i++]);
+    }
+    best_move = RootList[0] & 0xffff;
+    if (!best_move) return no_move_to_play<me>();
+
+    if (!Infinite && !RootList[1]) {
+        save_position();
+        single_move_search = 1;
+        if (setjmp(Jump)) return stopped();
+        return single_move<me>();
+    }
+    CurrentSI = BaseSI = TSearchInfo{};
+    Previous = -MateScore;
+    LastTime = 0;
+    if (pv_table_shortcut<me>(start_depth, prev_time)) {
+        send_best_move();
+        return clear_searching_bit();
+    }
+    run_iterations<me>(start_depth, prev_time);
+}
+
+template <int me> int multipv(int depth) {
+    constexpr int opp = 1 - me;
+    if (Print) {
+        printf("info depth %d\n", depth / 2);
+        fflush(stdout);
+    }
+    int low = MateScore;
+    int cnt = 0;
+    for (; cnt < PVN && MultiPV[cnt]; cnt++) {
+        const int move = MultiPV[cnt] & 0xffff;
+        MultiPV[cnt] = move;
+        announce(move, cnt + 1);
+        const int e = extension<true>(move, depth);
+        do_move<me>(move);
+        const int v = -pv_search<opp, false>(-FullWindow, FullWindow, depth - 2 + e, e << 16);
+        undo_move<me>(move);
+        MultiPV[cnt] = move | v << 16;
+        if (v < low) low = v;
+        insert_line(cnt);
+        take_best_line();
+        if (Print) send_multipv(depth / 2, cnt);
+    }
+    if (cnt < PVN) return Current->score;
+    for (; MultiPV[cnt]; cnt++) {
+        const int move = MultiPV[cnt] & 0xffff;
+        announce(move, cnt + 1);
+        const int e = extension<true>(move, depth);
+        const int new_depth = depth - 2 + e;
+        do_move<me>(move);
+        int v = -search<opp, false>(-low, new_depth, FirstTry | e << 16);
+        if (v > low) v = -pv_search<opp, false>(-FullWindow, -low, new_depth, e << 16);
+        MultiPV[cnt] = move | v << 16;
+        undo_move<me>(move);
+        if (v <= low) continue;
+        for (int i = cnt; i >= PVN; i--) MultiPV[i] = MultiPV[i - 1];
+        MultiPV[PVN - 1] = move | v << 16;
+        insert_line(PVN - 1);
+        take_best_line();
+        low = score_of(MultiPV[PVN - 1]);
+        if (Print) send_multipv(depth / 2, cnt);
+    }
+    return Current->score;
+}
+
+template void root<White>();
+template void root<Black>();
+template int multipv<White>(int);
+template int multipv<Black>(int);

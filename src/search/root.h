@@ -1,0 +1,20 @@
+// The root search: iterative deepening with aspiration windows, the single-move and
+// instant-move shortcuts, and MultiPV.
+#pragma once
+
+#include "board/position.h"
+
+// Root moves with their scores (move | score << 16), best first, in MultiPV mode.
+extern int MultiPV[256];
+// The previous iteration's value: the aspiration centre and the root singular bound.
+extern int Previous;
+// The current root move's text.
+extern char score_string[16];
+
+// Searches the current position for side me under the limits "go" set.
+template <int me> void root();
+// One MultiPV iteration at depth; returns the best score.
+template <int me> int multipv(int depth);
+
+// Zeroes the ply records above the root.
+void clear_ply_records();
