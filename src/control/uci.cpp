@@ -5,6 +5,7 @@
 
 #include "control/answer.h"
 #include "control/engine.h"
+#include "control/epd.h"
 #include "control/go_command.h"
 #include "control/options.h"
 #include "control/position_command.h"
@@ -79,8 +80,12 @@ void ponderhit(char*) {
 
 void quit(char*) { end_engine(); }
 
-// The benchmark is not part of the engine yet: the line is accepted and has no effect.
-void epd(char*) {}
+// Dropped during a search, which it would otherwise run inside. The depth follows
+// "epd " on the line; a bare "epd" searches the shortest benchmark.
+void epd(char* line) {
+    if (Searching) return;
+    epd_test("op.epd", int(option_number(line, 4)));
+}
 
 struct TCommand {
     const char* text;
