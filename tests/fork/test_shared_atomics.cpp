@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <vector>
 
+#include "control/engine.h"
+#include "control/startup.h"
 #include "search/smp.h"
 #include "search/smp_atomics.h"
 
@@ -209,6 +212,45 @@ TEST_F(SharedAtomics, NodeTotalsFromManyProcessesAddUpExactly) {
     int64 expected = 0;
     for (int index = 0; index < Processes; index++) expected += int64(17 + index) * Rounds;
     EXPECT_EQ(shared->smpi.nodes, expected);
+}
+
+// A child killed while it holds a split point's lock, after it reported a fail high
+// there: after the restart clearing the lock can be taken and nothing of the old
+// search is left to act on.
+TEST_F(SharedAtomics, RestartClearingReleasesALockHeldByAKilledChild) {
+    TSP& Sp = shared->smpi.Sp[5];
+    auto pids = fork_processes(1, [&](int) {
+        take_lock(Sp.lock);
+        Sp.active = 1;
+        Sp.finished = 1;
+        set_bits(shared->smpi.fail_high, bit(5));
+        set_bits(shared->smpi.active_sp, bit(5));
+        set_bits(shared->smpi.searching, bit(1));
+        shared->ready = 1;
+        for (;;) pause();
+        return true;
+    });
+    ASSERT_EQ(pids.size(), 1u);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!shared->ready && before(deadline)) usleep(1000);
+    ASSERT_TRUE(shared->ready);
+    ASSERT_EQ(Sp.lock, 1);
+    ChildPr[1] = pids[0];
+
+    clear_for_restart();
+
+    EXPECT_EQ(ChildPr[1], 0);
+    errno = 0;
+    EXPECT_EQ(waitpid(pids[0], nullptr, WNOHANG), -1) << "the child is reaped";
+    EXPECT_EQ(errno, ECHILD);
+    ASSERT_EQ(Sp.lock, 0);
+    EXPECT_EQ(Sp.finished, 0);
+    EXPECT_EQ(Sp.active, 0);
+    EXPECT_EQ(shared->smpi.fail_high, 0);
+    EXPECT_EQ(shared->smpi.active_sp, 0);
+    EXPECT_EQ(shared->smpi.searching, 0);
+    take_lock(Sp.lock);
+    release_lock(Sp.lock);
 }
 
 }  // namespace
