@@ -8,6 +8,9 @@ bool take_role(int argc, char** argv);
 void init();
 // Prepares standard input and output and prints the banner.
 void open_streams();
+// Ends every child, then clears the parallel-search state they shared (masks, split
+// point locks and results), applies the new process count and publishes the sizes.
+void clear_for_restart();
 // The restart point: publishes or adopts the sizes, maps the transposition table
 // when asked to, resets the search, then runs the child's worker loop or starts the
 // children and runs the command loop. A jump to ResetJump comes back here.

@@ -22,6 +22,12 @@ struct TPos {
     int sp, date;
 };
 
+inline constexpr int SplitPointCount = 64;
+inline constexpr int SplitMoveCount = 128;
+
+// TMove flags.
+inline constexpr int MoveClaimed = 2, MoveDone = 4;
+
 struct TMove {
     volatile uint16 move;
     volatile uint8 reduced_depth, research_depth, stage, ext, id, flags;
@@ -39,7 +45,7 @@ static_assert(sizeof(jmp_buf) <= 256);
 struct TSP {
     volatile int lock, claimed, active, finished, pv, move_number, current, depth, alpha, beta,
         singular, split, best_move, height;
-    TMove move[128];
+    TMove move[SplitMoveCount];
     TJumpSlot jump;
     TPos Pos;
 };
@@ -47,7 +53,7 @@ struct TSP {
 struct TSMPI {
     volatile int64 nodes, active_sp, searching, stop, fail_high, hash_size;
     volatile int PrN;
-    TSP Sp[64];
+    TSP Sp[SplitPointCount];
 };
 
 static_assert(sizeof(TSP) == 2320);

@@ -1,0 +1,256 @@
+// The split-point lock and the shared masks across real processes: forked processes
+// work on one anonymous shared mapping, as the engine's processes work on the shared
+// block. Each test runs its processes at once and bounds its waits in time.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+#include "control/engine.h"
+#include "control/startup.h"
+#include "search/smp.h"
+#include "search/smp_atomics.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The shared block and what the tests count beside it.
+struct Shared {
+    TSMPI smpi;
+    volatile int start, done, ready;
+    volatile int64 counter;
+    volatile int64 seen[64];
+};
+
+class SharedAtomics : public ::testing::Test {
+protected:
+    Shared* shared = nullptr;
+
+    void SetUp() override {
+        void* view = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(view, MAP_FAILED);
+        shared = static_cast<Shared*>(view);
+        Smpi = &shared->smpi;
+    }
+    void TearDown() override {
+        Smpi = nullptr;
+        munmap(shared, sizeof(Shared));
+    }
+
+    // Forks count processes that wait for a common start, run work(index) and exit
+    // with 0 when it returns true.
+    std::vector<pid_t> fork_processes(int count, const std::function<bool(int)>& work) {
+        std::vector<pid_t> pids;
+        for (int index = 0; index < count; index++) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                while (!shared->start) pause_hint();
+                _exit(work(index) ? 0 : 1);
+            }
+            if (pid > 0) pids.push_back(pid);
+        }
+        shared->start = 1;
+        return pids;
+    }
+    // Waits for every process until the deadline; kills the late ones. True when all
+    // ended in time with exit code 0.
+    static bool all_succeed(const std::vector<pid_t>& pids, int seconds = 60) {
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        bool ok = true;
+        for (pid_t pid : pids) {
+            int status = 0;
+            pid_t ended = 0;
+            while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < deadline) usleep(1000);
+            if (ended != pid) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                ok = false;
+                continue;
+            }
+            ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        return ok;
+    }
+    static bool before(Clock::time_point deadline) { return Clock::now() < deadline; }
+};
+
+// One step of a wait: mostly a bare retry, so that the processes really meet on the
+// mask, now and then a yield, so that a machine with fewer processors than processes
+// still gets through.
+void spin_wait() {
+    static int steps = 0;
+    if (++steps % 4096 == 0) sched_yield();
+}
+
+// Bits across the whole mask, the upper half included.
+int bit_of(int index) { return (index * 9 + 5) & 63; }
+
+TEST_F(SharedAtomics, OneLockTakenByManyProcessesGivesAnExactCount) {
+    constexpr int Processes = 6, Rounds = 200000;
+    volatile int& lock = shared->smpi.Sp[7].lock;
+    auto pids = fork_processes(Processes, [&](int) {
+        for (int i = 0; i < Rounds; i++) {
+            take_lock(lock);
+            // A plain read-modify-write: only the lock keeps the increments apart.
+            shared->counter = shared->counter + 1;
+            release_lock(lock);
+        }
+        return true;
+    });
+    EXPECT_TRUE(all_succeed(pids));
+    EXPECT_EQ(shared->counter, int64(Processes) * Rounds);
+    EXPECT_EQ(lock, 0);
+}
+
+TEST_F(SharedAtomics, ConcurrentOrAndAndLeaveEveryOtherBitAlone) {
+    constexpr int Processes = 8, Rounds = 100000;
+    volatile int64& mask = shared->smpi.searching;
+    auto pids = fork_processes(Processes, [&](int index) {
+        const int own = bit_of(index);
+        for (int i = 0; i < Rounds; i++) {
+            set_bits(mask, bit(own));
+            if (!bit_is_set(mask, own)) return false;
+            clear_bits(mask, bit(own));
+            if (bit_is_set(mask, own)) return false;
+        }
+        return true;
+    });
+    EXPECT_TRUE(all_succeed(pids));
+    EXPECT_EQ(mask, 0);
+}
+
+// Several processes report fail highs while one takes the whole mask at a time: each
+// bit that was set is taken exactly once.
+TEST_F(SharedAtomics, BitsSetConcurrentlyAreEachTakenOnce) {
+    constexpr int Processes = 8, Rounds = 20000;
+    volatile int64& mask = shared->smpi.fail_high;
+    auto pids = fork_processes(Processes, [&](int index) {
+        const uint64 own = bit(bit_of(index));
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        for (int i = 0; i < Rounds; i++) {
+            while (uint64(mask) & own) {
+                if (!before(deadline)) return false;
+                spin_wait();
+            }
+            set_bits(mask, own);
+        }
+        return true;
+    });
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    int64 total = 0;
+    while (total < int64(Processes) * Rounds && before(deadline)) {
+        for (uint64 taken = take_all_bits(mask); taken; taken &= taken - 1) {
+            shared->seen[lsb(taken)] = shared->seen[lsb(taken)] + 1;
+            total++;
+        }
+    }
+    EXPECT_TRUE(all_succeed(pids));
+    for (int index = 0; index < Processes; index++) EXPECT_EQ(shared->seen[bit_of(index)], Rounds) << index;
+    EXPECT_EQ(take_all_bits(mask), 0u);
+}
+
+// The main process sets the children's stop bits; each child takes its own by
+// bit-test-and-reset while the others do the same in the same word.
+TEST_F(SharedAtomics, EachProcessTakesItsOwnStopBitExactlyAsOftenAsItWasSet) {
+    constexpr int Processes = 8, Rounds = 20000;
+    volatile int64& stop = shared->smpi.stop;
+    auto pids = fork_processes(Processes, [&](int index) {
+        const int own = bit_of(index);
+        int64 taken = 0;
+        for (;;) {
+            const bool finished = shared->done;
+            if (test_and_reset_bit(stop, own))
+                taken++;
+            else if (finished)
+                break;
+            else
+                spin_wait();
+        }
+        shared->seen[own] = taken;
+        return true;
+    });
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    int64 sent[Processes] = {};
+    bool all_sent = false;
+    while (!all_sent && before(deadline)) {
+        all_sent = true;
+        for (int index = 0; index < Processes; index++) {
+            if (sent[index] == Rounds) continue;
+            all_sent = false;
+            if (bit_is_set(stop, bit_of(index))) {
+                spin_wait();
+                continue;
+            }
+            set_bits(stop, bit(bit_of(index)));
+            sent[index]++;
+        }
+    }
+    while (stop && before(deadline)) spin_wait();
+    shared->done = 1;
+    EXPECT_TRUE(all_succeed(pids));
+    for (int index = 0; index < Processes; index++) {
+        EXPECT_EQ(sent[index], Rounds) << index;
+        EXPECT_EQ(shared->seen[bit_of(index)], Rounds) << index;
+    }
+}
+
+TEST_F(SharedAtomics, NodeTotalsFromManyProcessesAddUpExactly) {
+    constexpr int Processes = 8, Rounds = 200000;
+    auto pids = fork_processes(Processes, [&](int index) {
+        for (int i = 0; i < Rounds; i++) add_to_total(shared->smpi.nodes, uint64(17 + index));
+        return true;
+    });
+    EXPECT_TRUE(all_succeed(pids));
+    int64 expected = 0;
+    for (int index = 0; index < Processes; index++) expected += int64(17 + index) * Rounds;
+    EXPECT_EQ(shared->smpi.nodes, expected);
+}
+
+// A child killed while it holds a split point's lock, after it reported a fail high
+// there: after the restart clearing the lock can be taken and nothing of the old
+// search is left to act on.
+TEST_F(SharedAtomics, RestartClearingReleasesALockHeldByAKilledChild) {
+    TSP& Sp = shared->smpi.Sp[5];
+    auto pids = fork_processes(1, [&](int) {
+        take_lock(Sp.lock);
+        Sp.active = 1;
+        Sp.finished = 1;
+        set_bits(shared->smpi.fail_high, bit(5));
+        set_bits(shared->smpi.active_sp, bit(5));
+        set_bits(shared->smpi.searching, bit(1));
+        shared->ready = 1;
+        for (;;) pause();
+        return true;
+    });
+    ASSERT_EQ(pids.size(), 1u);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (!shared->ready && before(deadline)) usleep(1000);
+    ASSERT_TRUE(shared->ready);
+    ASSERT_EQ(Sp.lock, 1);
+    ChildPr[1] = pids[0];
+
+    clear_for_restart();
+
+    EXPECT_EQ(ChildPr[1], 0);
+    errno = 0;
+    EXPECT_EQ(waitpid(pids[0], nullptr, WNOHANG), -1) << "the child is reaped";
+    EXPECT_EQ(errno, ECHILD);
+    ASSERT_EQ(Sp.lock, 0);
+    EXPECT_EQ(Sp.finished, 0);
+    EXPECT_EQ(Sp.active, 0);
+    EXPECT_EQ(shared->smpi.fail_high, 0);
+    EXPECT_EQ(shared->smpi.active_sp, 0);
+    EXPECT_EQ(shared->smpi.searching, 0);
+    take_lock(Sp.lock);
+    release_lock(Sp.lock);
+}
+
+}  // namespace
