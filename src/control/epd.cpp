@@ -16,6 +16,7 @@
 #include "search/root.h"
 #include "search/search.h"
 #include "search/smp.h"
+#include "search/split_point.h"
 #include "search/state.h"
 
 namespace {
@@ -64,7 +65,7 @@ template <int me> void deepen(int depth) {
 
 // The position's iterations under its own stop context.
 void search_position(int depth) {
-    if (setjmp(Jump)) return;
+    if (setjmp(Jump)) return halt_all(0, 127);
     if (Current->turn == White)
         deepen<White>(depth);
     else

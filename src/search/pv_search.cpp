@@ -13,6 +13,8 @@
 #include "search/pv_line.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/smp.h"
+#include "search/split_point.h"
 #include "search/state.h"
 
 namespace {
@@ -25,6 +27,8 @@ struct TPVNode {
     int singular, ex_value, ex_depth;
     int cnt, played;
     bool check;
+    int do_split, sp_init;
+    TSP* Sp;
 };
 
 // The PV and transposition entries: a usable PV value ends the node, otherwise they
@@ -153,6 +157,24 @@ inline void order_root_moves() {
     sort_moves(RootList, end);
     for (int* p = RootList; p < end; p++) *p &= 0xffff;
     RootList[0] |= 2 << 16;
+}
+
+// Opens the node's split point at its first split move; false when all are open.
+inline bool open_split_point(TPVNode& n, int h) {
+    n.sp_init = 1;
+    const uint64 open = uint64(Smpi->active_sp);
+    if (!~open) return false;
+    n.Sp = &Smpi->Sp[lsb(~open)];
+    init_sp(n.Sp, n.alpha, n.beta, n.depth, 1, n.singular, h);
+    return true;
+}
+
+// The split point's result raises alpha like a move of the node's own.
+inline void take_split_result(TPVNode& n, int v) {
+    if (v > n.alpha && n.Sp->best_move) {
+        n.alpha = v;
+        Current->best = n.Sp->best_move;
+    }
 }
 
 inline int cut(const TPVNode& n, int move, int v) {
@@ -286,6 +308,8 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
     d.moves[0] = 0;
     d.current = root ? RootList + 1 : d.moves;
     n.played = n.cnt;
+    n.do_split = !root && PrN >= 2 && parent && depth >= 4;
+    n.sp_init = 0;
 
     for (int move; (move = get_move<me, root>());) {
         if (move == n.hash_move || !passes_pin_filter<me>(move)) continue;
@@ -301,6 +325,17 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
         const int f = e << 16;
         const int full_depth = depth - 2 + e;
         const int new_depth = reduced_depth<root>(n, move, full_depth);
+        if (!root && n.played > 0 && n.do_split) {
+            if (!n.sp_init && !open_split_point(n, h)) n.do_split = 0;
+            if (n.do_split) {
+                if (append_split_move(n.Sp, move, new_depth, full_depth, d.stage, e)) continue;
+                // A full split point is searched at once; the node goes on alone.
+                n.do_split = 0;
+                const int v = smp_search<me>(n.Sp);
+                take_split_result(n, v);
+                if (v >= n.beta) return cut(n, n.Sp->best_move, v);
+            }
+        }
         const int previous_best = best_move;
         do_move<me>(move);
         int v;
@@ -334,6 +369,12 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
         n.alpha = v;
         d.best = move;
         if (v >= n.beta) return cut(n, move, v);
+    }
+
+    if (n.sp_init && n.do_split) {
+        const int v = smp_search<me>(n.Sp);
+        take_split_result(n, v);
+        if (v >= n.beta) return cut(n, n.Sp->best_move, v);
     }
 
     if (!n.cnt && !n.check) {

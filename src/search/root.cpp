@@ -17,6 +17,7 @@
 #include "search/pv_line.h"
 #include "search/search.h"
 #include "search/smp.h"
+#include "search/split_point.h"
 #include "search/state.h"
 
 int MultiPV[256];
@@ -52,6 +53,8 @@ void save_position() {
 // position comes back, and the best move so far is reported.
 void stopped() {
     Current = Data;
+    Searching = 0;
+    halt_all(0, 127);
     clear_searching_bit();
     Board = SaveBoard;
     Data[0] = SaveData;

@@ -1,16 +1,258 @@
+// The split-point protocol: the main process's side (smp_search and the fail-high
+// dispatch) and the child's worker loop. No lock is held while a move is searched.
 #include "search/smp.h"
 
 #include <cstdlib>
 
+#include "board/make_move.h"
+#include "board/position.h"
 #include "control/engine.h"
+#include "eval/evaluate.h"
 #include "platform/platform.h"
+#include "search/position_transfer.h"
+#include "search/search.h"
+#include "search/smp_atomics.h"
+#include "search/split_point.h"
 
 TSMPI* Smpi = nullptr;
 
-void check_state() {
-    // The main process has no split points to serve yet.
-    if (parent) return;
-    // An idle child waits for work and leaves as soon as its main process is gone.
-    if (!parent_alive(WinParId)) exit(0);
-    sleep_ms(1);
+namespace {
+
+// A child's context for abandoning the move it searches; valid only while joined.
+jmp_buf CheckJump;
+int joined = 0;
+
+// What a child took from the split point at its claim.
+struct TClaim {
+    TSP* Sp;
+    int index, move_index;  // the split point's bit, the claimed move's slot
+    int move, reduced_depth, research_depth, ext, pv, alpha, beta;
+};
+
+// One move of the split point, searched by its owner. Called and returning with the
+// lock held; the lock is released while the move is searched.
+template <int me> int owner_searches(TSP* Sp, int i) {
+    constexpr int opp = 1 - me;
+    const TMove& m = Sp->move[i];
+    const int move = m.move, reduced = m.reduced_depth, full = m.research_depth, ext = m.ext;
+    const int a = Sp->alpha;
+    release_lock(Sp->lock);
+    do_move<me>(move);
+    int value = -search<opp, false>(-a, reduced, ext << 16 | FirstTry);
+    if (value > a && (Sp->pv || reduced < full)) {
+        if (Sp->pv)
+            value = -pv_search<opp, false>(-Sp->beta, -Sp->alpha, full, ext << 16 | FirstTry);
+        else
+            value = -search<opp, false>(-a, full, ext << 16 | FullReSearch);
+    }
+    undo_move<me>(move);
+    take_lock(Sp->lock);
+    return value;
 }
+
+// Merges the owner's result for move i; true when the split point is cut off.
+bool owner_merges(TSP* Sp, int i, int value) {
+    if (Sp->finished) return true;
+    TMove& m = Sp->move[i];
+    m.flags = m.flags | MoveDone;
+    if (value > Sp->alpha) {
+        Sp->best_move = m.move;
+        Sp->alpha = value < Sp->beta ? value : Sp->beta;
+        if (value >= Sp->beta) return true;
+    }
+    return false;
+}
+
+int cut(TSP* Sp) {
+    halt_all(Sp, 1);
+    release_lock(Sp->lock);
+    return Sp->beta;
+}
+
+// The published split point's two passes: first the moves nobody has claimed, then
+// every move still not done, taken over from the children that claimed them.
+template <int me> int owner_passes(TSP* Sp) {
+    take_lock(Sp->lock);
+    set_bits(Smpi->active_sp, bit(split_point_index(Sp)));
+    Sp->active = 1;
+    Sp->finished = 0;
+    Sp->claimed = 0;
+    for (int i = 0; i < Sp->move_number; i++) {
+        Sp->current = i;
+        TMove& m = Sp->move[i];
+        if (m.flags & (MoveDone | MoveClaimed)) continue;
+        m.flags = m.flags | MoveClaimed;
+        m.id = uint8(Id);
+        if (owner_merges(Sp, i, owner_searches<me>(Sp, i))) return cut(Sp);
+    }
+    for (int i = 0; i < Sp->move_number; i++) {
+        TMove& m = Sp->move[i];
+        if (m.flags & MoveDone) continue;
+        if ((m.flags & MoveClaimed) && m.id != Id) {
+            set_bits(Smpi->stop, bit(m.id));
+            m.id = uint8(Id);
+        }
+        if (owner_merges(Sp, i, owner_searches<me>(Sp, i))) return cut(Sp);
+    }
+    halt_all(Sp, 1);
+    release_lock(Sp->lock);
+    return Sp->alpha;
+}
+
+// The main process: a child failed high at one of its split points; the owner's
+// frame of the lowest such point still active takes over by a jump.
+void dispatch_fail_high() {
+    for (uint64 u = take_all_bits(Smpi->fail_high); u; u &= u - 1) {
+        TSP* Sp = &Smpi->Sp[lsb(u)];
+        take_lock(Sp->lock);
+        if (Sp->active && Sp->finished) {
+            // The other bits are dropped: each owner finds finished at its next lock.
+            release_lock(Sp->lock);
+            longjmp(Sp->jump.context, 1);
+        }
+        release_lock(Sp->lock);
+    }
+}
+
+// Waits while the main process searches but there is nothing to join, or the child
+// before this one is not searching yet (children join in index order).
+bool wait_for_work() {
+    const uint64 main_bit = bit(0), previous = bit(Id - 1);
+    for (;;) {
+        const uint64 searching = uint64(Smpi->searching);
+        if (!(searching & main_bit)) return false;
+        if (Smpi->active_sp && (searching & previous)) return true;
+        pause_hint();
+    }
+}
+
+// Claims move n of split point i under its lock and takes the node's position.
+bool claim(int i, int n, TClaim& c) {
+    TSP* Sp = &Smpi->Sp[i];
+    if (Sp->lock || !can_join(*Sp, n)) return false;
+    take_lock(Sp->lock);
+    if (!can_join(*Sp, n)) {
+        release_lock(Sp->lock);
+        return false;
+    }
+    TMove& m = Sp->move[n];
+    m.flags = m.flags | MoveClaimed;
+    m.id = uint8(Id);
+    record_joiner(Sp, Id);
+    c = {Sp, i, n, m.move, m.reduced_depth, m.research_depth, m.ext, Sp->pv, Sp->alpha, Sp->beta};
+    // The node's own height, so that heights and mate scores mean the same in every process.
+    Current = Data + Sp->height;
+    retrieve_position(&Sp->Pos, 1);
+    // The record below belongs to no known position here: no positional-gain update.
+    const uint16 move = Current->move;
+    Current->move = 0;
+    evaluate();
+    Current->move = move;
+    set_bits(Smpi->searching, bit(Id));
+    release_lock(Sp->lock);
+    return true;
+}
+
+template <int me> int child_searches(const TClaim& c) {
+    constexpr int opp = 1 - me;
+    do_move<me>(c.move);
+    int value;
+    if (c.pv) {
+        value = -search<opp, false>(-c.alpha, c.reduced_depth, c.ext << 16 | FirstTry);
+        if (value > c.alpha) value = -pv_search<opp, false>(-c.beta, -c.alpha, c.research_depth, c.ext << 16);
+    } else {
+        value = -search<opp, false>(1 - c.beta, c.reduced_depth, c.ext << 16 | FirstTry);
+        if (value >= c.beta && c.reduced_depth < c.research_depth)
+            value = -search<opp, false>(1 - c.beta, c.research_depth, c.ext << 16 | FullReSearch);
+    }
+    undo_move<me>(c.move);
+    return value;
+}
+
+// The child's result, unless the move was taken over or the split point closed
+// meanwhile; a fail high finishes the split point and tells the main process.
+void write_back(const TClaim& c, int value) {
+    TSP* Sp = c.Sp;
+    take_lock(Sp->lock);
+    clear_bits(Smpi->searching, bit(Id));
+    if (test_and_reset_bit(Smpi->stop, Id)) {
+        release_lock(Sp->lock);
+        return;
+    }
+    TMove& m = Sp->move[c.move_index];
+    m.flags = m.flags | MoveDone;
+    if (value > Sp->alpha) {
+        Sp->best_move = c.move;
+        if (value < c.beta) {
+            Sp->alpha = value;
+        } else {
+            Sp->alpha = c.beta;
+            Sp->finished = 1;
+            set_bits(Smpi->fail_high, bit(c.index));
+        }
+    }
+    release_lock(Sp->lock);
+}
+
+// Searches the claimed move; a stop bit abandons it through CheckJump, after which
+// nothing of the search is read: the next claim sets the position up afresh.
+void join_and_search(const TClaim& c) {
+    joined = 1;
+    if (setjmp(CheckJump)) {
+        joined = 0;
+        clear_bits(Smpi->searching, bit(Id));
+        return;
+    }
+    const int value = Current->turn == White ? child_searches<White>(c) : child_searches<Black>(c);
+    joined = 0;
+    write_back(c, value);
+}
+
+}  // namespace
+
+template <int me> int smp_search(TSP* Sp) {
+    if (!Sp->move_number) return Sp->alpha;
+    send_position(&Sp->Pos);
+    TSP* volatile const owned = Sp;
+    if (setjmp(owned->jump.context)) {
+        // A child failed high: everything below this node is abandoned.
+        TSP* const point = owned;
+        take_lock(point->lock);
+        halt_all(point, 1);
+        release_lock(point->lock);
+        halt_all(point->height + 1, 127);
+        Current = Data + point->height;
+        sp = point->Pos.sp;
+        retrieve_board(&point->Pos);
+        return point->beta;
+    }
+    return owner_passes<me>(owned);
+}
+
+void check_state() {
+    if (parent) return dispatch_fail_high();
+    for (;;) {
+        if (bit_is_set(Smpi->stop, Id)) {
+            test_and_reset_bit(Smpi->stop, Id);
+            if (joined) longjmp(CheckJump, 1);
+        }
+        if (bit_is_set(Smpi->searching, Id)) return;
+        if (!bit_is_set(Smpi->searching, 0)) {
+            // An idle child leaves as soon as its main process is gone.
+            if (!parent_alive(WinParId)) exit(0);
+            sleep_ms(1);
+            return;
+        }
+        if (!wait_for_work()) continue;
+        int n;
+        const int i = choose_split_point(*Smpi, &n);
+        if (i < 0) continue;
+        TClaim c;
+        if (!claim(i, n, c)) continue;
+        join_and_search(c);
+        return;
+    }
+}
+
+template int smp_search<White>(TSP*);
+template int smp_search<Black>(TSP*);

@@ -62,5 +62,11 @@ static_assert(sizeof(TSMPI) == 148544);
 
 extern TSMPI* Smpi;
 
-// A child process's worker loop body; called for ever.
+// In a child process, one step of the worker loop: join a split point and search one
+// of its moves, or wait. In the main process, the jump back into a split point where
+// a child failed high. Called for ever by a child, and every 16 nodes by the search.
 void check_state();
+// The owner's side of a split point filled by its node: searches the moves together
+// with the children that join; returns the node's beta after a fail high, else its
+// (possibly raised) alpha.
+template <int me> int smp_search(TSP* Sp);

@@ -9,6 +9,7 @@
 #include "search/node.h"
 #include "search/search.h"
 #include "search/smp.h"
+#include "search/split_point.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ struct TNode {
     int cnt, played;
     int razoring;
     int moves_to_play, margin, move_back, singular;
-    int sp_init;  // the node has tried to open a split point
+    int do_split;  // the node may hand its remaining moves to a split point
+    int sp_init;   // the node has tried to open a split point
+    TSP* Sp;       // the split point it opened
 };
 
 // Adds the nodes made since the last synchronisation to the shared total and serves
@@ -209,6 +212,8 @@ template <int me> inline void prepare_move_loop(TNode& n) {
     d.current = d.moves;
     d.moves[0] = 0;
     if (depth <= 5) d.gen_flags = KeepBadOrder;
+    n.do_split = depth >= 10 && PrN >= 2 && parent;
+    n.sp_init = 0;
 }
 
 // The depth a quiet move is searched at first, or -1 when it is pruned.
@@ -277,6 +282,48 @@ template <int me> inline int cut(const TNode& n, int move, int v) {
     return value;
 }
 
+// The first free split point for the node's remaining moves; none when all are open.
+inline TSP* free_split_point() {
+    const uint64 open = uint64(Smpi->active_sp);
+    return ~open ? &Smpi->Sp[lsb(~open)] : nullptr;
+}
+
+// The split point failed high: its best move cuts the node off, and the quiet moves
+// searched there without success count as tries.
+template <int me> inline int split_cut(const TNode& n) {
+    const int best = n.Sp->best_move;
+    Current->best = best;
+    const int inc = history_increment(n.depth);
+    for (int i = 0; i < n.Sp->move_number; i++) {
+        const TMove& m = n.Sp->move[i];
+        if ((m.flags & MoveDone) && m.stage == s_quiet && m.move != best) add_history_try(m.move, inc);
+    }
+    return cut<me>(n, best, n.beta);
+}
+
+// Hands the move to the node's split point instead of searching it; true when it was
+// taken. A full split point is searched at once and the node goes on alone; a cut-off
+// there ends the node with *cut_value set.
+template <int me> inline bool split_move(TNode& n, int move, int rd, int new_depth, int ext, int& cut_value,
+                                         bool& cut_off) {
+    if (!n.sp_init) {
+        n.sp_init = 1;
+        n.Sp = free_split_point();
+        if (!n.Sp) {
+            n.do_split = 0;
+            return false;
+        }
+        init_sp(n.Sp, n.beta - 1, n.beta, n.depth, 0, n.singular, height());
+    }
+    if (append_split_move(n.Sp, move, rd, new_depth, Current->stage, ext)) return true;
+    n.do_split = 0;
+    if (smp_search<me>(n.Sp) >= n.beta) {
+        cut_value = split_cut<me>(n);
+        cut_off = true;
+    }
+    return false;
+}
+
 // The moves of the picker after the hash move; exclusion leaves out n.hash_move and
 // keeps no statistics.
 template <int me, bool exclusion> inline bool move_loop(TNode& n, int& value) {
@@ -297,6 +344,11 @@ template <int me, bool exclusion> inline bool move_loop(TNode& n, int& value) {
         } else if (!check && ((Current->stage == r_cap && n.depth <= 9 && !see<me>(move, -50))
                               || (Current->stage == s_bad_cap && n.depth <= 5))) {
             continue;
+        }
+        if (!exclusion && n.played > 0 && n.do_split) {
+            bool cut_off = false;
+            if (split_move<me>(n, move, rd, new_depth, ext, value, cut_off)) continue;
+            if (cut_off) return true;
         }
         const int v = search_move<me>(move, n.beta, rd, new_depth, ext);
         n.played++;
@@ -357,6 +409,8 @@ template <int me, bool exclusion> int search(int beta, int depth, int flags) {
         }
         prepare_move_loop<me>(n);
         if (move_loop<me, false>(n, value)) return value;
+        // Below beta the split point's value is not used: the node's own score stands.
+        if (n.sp_init && n.do_split && smp_search<me>(n.Sp) >= beta) return split_cut<me>(n);
 
         if (n.cnt || n.razoring) {
             // Every move pruned unsearched says nothing of a mate: fail low plainly.
