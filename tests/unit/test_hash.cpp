@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "search/hash.h"
+#include "search/history.h"
+#include "search/move_order.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/state.h"
@@ -266,6 +268,33 @@ TEST_F(Ageing, RootSearchWrapsLikeASetUp) {
         ASSERT_TRUE(Hash[i].date == 1 || Hash[i].date == 2) << "entry " << i << " dated " << Hash[i].date;
     }
     EXPECT_NE(best_move, 0);
+}
+
+// The reset between games keeps the tables only when asked to.
+TEST_F(Ageing, ResetEmptiesTheTablesOnlyWhenAsked) {
+    Hash[5].key = 77;
+    PVHash[5].key = 77;
+    History[3] = 0x0510;
+    Delta[9] = 40;
+    Ref[2].ref[0] = 0x123;
+    Data[7].killer[1] = 0x321;
+    SearchMoves = 1;
+    PVN = 4;
+    DepthLimit = 10;
+    init_search(0);
+    EXPECT_EQ(Hash[5].key, 77u);
+    EXPECT_EQ(PVHash[5].key, 77u);
+    EXPECT_EQ(History[3], 0x0101);
+    EXPECT_EQ(Delta[9], 0);
+    EXPECT_EQ(Ref[2].ref[0], 0);
+    EXPECT_EQ(Data[7].killer[1], 0);
+    EXPECT_EQ(SearchMoves, 0);
+    EXPECT_EQ(PVN, 1);
+    EXPECT_EQ(DepthLimit, 128);
+    init_search(1);
+    EXPECT_EQ(Hash[5].key, 0u);
+    EXPECT_EQ(PVHash[5].key, 0u);
+    EXPECT_EQ(date, 2);
 }
 
 }  // namespace

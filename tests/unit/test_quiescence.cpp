@@ -8,6 +8,7 @@
 
 #include "move_checks.h"
 #include "search/hash.h"
+#include "search/node.h"
 #include "search/search.h"
 #include "search_tables.h"
 
@@ -79,6 +80,37 @@ TEST_F(Quiescence, HangingQueenIsTaken) {
         const int beta = s + 500;
         EXPECT_GE(q<false>(beta - 1, beta), beta);
         EXPECT_EQ(hash_move_here(), rxd5);
+    }
+}
+
+struct TMarginCase {
+    int above;      // alpha - s
+    bool pawns, minors, rooks;  // the class stays in mask
+    int credited;   // score - s afterwards; 3 when left at the stand-pat value
+};
+
+// The rook on b1 attacks the rook on b5, the pawn on e4 the knight on d5 and the pawn
+// on f5. A class leaves the mask only when even winning it cannot reach alpha.
+TEST_F(Quiescence, CaptureMarginsDropTheClassesThatCannotReachAlpha) {
+    set_position("4k3/8/8/1r1n1p2/4P3/8/8/1R2K3 w - - 0 1");
+    const int s = Current->score;
+    const TMarginCase cases[] = {
+        {200, true, true, true, 3},
+        {201, false, true, true, 200},
+        {500, false, true, true, 200},
+        {600, false, false, true, 500},
+        {700, false, false, true, 500},
+        {701, false, false, false, 700},
+        {5000, false, false, false, 700},  // no queen to drop: 700 stays the credit
+    };
+    for (const TMarginCase& c : cases) {
+        Current->mask = Board.bb[Black];
+        int score = s + 3;
+        capture_margin<White>(s + c.above, score);
+        EXPECT_EQ(bool(Current->mask & Board.bb[BPawn]), c.pawns) << c.above;
+        EXPECT_EQ(bool(Current->mask & Board.bb[BKnight]), c.minors) << c.above;
+        EXPECT_EQ(bool(Current->mask & Board.bb[BRook]), c.rooks) << c.above;
+        EXPECT_EQ(score - s, c.credited) << c.above;
     }
 }
 
