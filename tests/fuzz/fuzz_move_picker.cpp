@@ -3,7 +3,8 @@
 // and undefined-behaviour sanitizers: through the searches' pin filter it hands out
 // every move the search plays exactly once and nothing else, whatever the killer and
 // refutation slots hold, and its stages keep their order: winning captures, then
-// killers and refutations, quiet moves, and the losing captures last.
+// killers and refutations, quiet moves, and the losing captures last. In razoring it
+// hands out the captures onto the caller's mask and checks, each once.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -87,10 +88,49 @@ void check_node(std::mt19937_64& rng, const std::string& where) {
     }
 }
 
+// Razoring out of check: the captures onto the caller's mask, then checks; each move
+// once, every one legal, no capture onto the mask left out.
+template <int me> void check_razoring(std::mt19937_64& rng, const std::string& where) {
+    constexpr int opp = 1 - me;
+    if (Current->att[opp] & Board.bb[IKing<me>]) return;
+    const std::set<int> expected = search_moves();
+    TData& d = *Current;
+    d.mask = Board.bb[opp] & ~Board.bb[IKing<opp>] & rng();
+    d.stage = stage_razoring;
+    d.gen_flags = 0;
+    d.killer[0] = 0;
+    d.moves[0] = 0;
+    d.current = d.moves;
+    std::map<int, int> count;
+    for (int move, n = 0; n < 1000 && (move = get_move<me, false>()); n++)
+        if (passes_pin_filter<me>(move)) count[move]++;
+    for (const auto& [move, n] : count) {
+        ASSERT_EQ(n, 1) << where << ": " << move << " twice";
+        ASSERT_TRUE(expected.count(move)) << where << ": handed out " << move;
+    }
+    for (int move : expected) {
+        if (d.mask & bit(target_of(move))) {
+            ASSERT_EQ(count[move], 1) << where << ": capture " << move << " left out";
+        }
+    }
+}
+
 TEST(FuzzMovePicker, EveryMoveOnceInStageOrderWhateverTheSlots) {
     init_search_tables();
     std::mt19937_64 rng(20261229);
     const int visited = visit_fuzz_nodes(1500, 20261230, 4, rng, [&](const std::string& where) { check_node(rng, where); });
+    EXPECT_GT(visited, 4000);
+}
+
+TEST(FuzzMovePicker, RazoringHandsOutCapturesAndChecksOnce) {
+    init_search_tables();
+    std::mt19937_64 rng(20261232);
+    const int visited = visit_fuzz_nodes(1500, 20261233, 4, rng, [&](const std::string& where) {
+        if (Current->turn == White)
+            check_razoring<White>(rng, where);
+        else
+            check_razoring<Black>(rng, where);
+    });
     EXPECT_GT(visited, 4000);
 }
 
