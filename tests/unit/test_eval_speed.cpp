@@ -16,6 +16,7 @@
 #include "engine_tables.h"
 #include "eval/evaluate.h"
 #include "eval/pawns.h"
+#include "random_play.h"
 #include "search/history.h"
 
 namespace {
@@ -102,14 +103,7 @@ TEST(EvaluationFigures, TreeWalksAndRandomGames) {
         ASSERT_EQ(get_board(StartFen), nullptr);
         for (int ply = 0; ply < 120 && Current < Data + DataSize - 2; ply++) {
             games.evaluate_timed();
-            int moves[MaxMoves];
-            const int count = int(gen_legal_moves(moves) - moves);
-            if (!count) break;
-            const int move = moves[rng() % unsigned(count)] & 0xffff;
-            if (Current->turn == White)
-                do_move<White>(move);
-            else
-                do_move<Black>(move);
+            if (!play_random_move(rng)) break;
         }
     }
     games.print("random games from the start", overhead);
