@@ -8,7 +8,8 @@
 
 namespace {
 
-// A rook or queen of the set behind the pawn on its file, with nothing between.
+// A rook or queen of the set behind the pawn on its file, with nothing between
+// the pawn and the nearest of them, which is the most advanced one.
 template <int me> bool backed_by(int sq, uint64 majors, uint64 occ) {
     constexpr int opp = me ^ 1;
     const uint64 behind = PWay[opp][sq] & majors;
@@ -27,7 +28,7 @@ template <int me> int connected_pawns(int sq) {
 }
 
 // A passer on the fourth rank or higher.
-template <int me, bool HPopCnt> void score_passer(TEvalInfo& EI, int sq, int r) {
+template <int me, bool HPopCnt> void score_passer_way(TEvalInfo& EI, int sq, int r) {
     constexpr int opp = me ^ 1;
     const TData& record = *Current;
     const uint64 way = PWay[me][sq];
@@ -63,7 +64,7 @@ template <int me, bool HPopCnt> void eval_passer(TEvalInfo& EI) {
         const int sq = most_advanced<me>(on_file);
         Current->passer |= bit(sq);
         const int r = relative_rank<me>(sq);
-        if (r > 2) score_passer<me, HPopCnt>(EI, sq, r);
+        if (r > 2) score_passer_way<me, HPopCnt>(EI, sq, r);
     }
 }
 

@@ -17,14 +17,12 @@ namespace {
 constexpr uint64 NotFileA = 0xfefefefefefefefeULL;
 constexpr uint64 NotFileH = 0x7f7f7f7f7f7f7f7fULL;
 
-template <int me> uint64 double_pawn_attacks(uint64 p) {
+template <int me> uint64 squares_two_pawns_attack(uint64 p) {
     if constexpr (me == White)
         return ((p & NotFileH) << 9) & ((p & NotFileA) << 7);
     else
         return ((p & NotFileH) >> 7) & ((p & NotFileA) >> 9);
 }
-
-template <int me> uint64 pawn_attacks(const TPawnEvalInfo& PEI) { return me == White ? PEI.patt_w : PEI.patt_b; }
 
 // A pawn that no own pawn beside or behind it can defend, and that cannot step up
 // to one either: isolated, or stopped (by a pawn or an enemy pawn's attack) before
@@ -43,14 +41,14 @@ template <int me> bool is_backward(const TPawnEvalInfo& PEI, int sq, bool isolat
 
 // The passed pawn's terms beyond its file mark, for one on the fourth rank or higher:
 // its king race counts in the endgame only.
-template <int me> void score_passer(TPawnEvalInfo& PEI, int sq, int r, bool protected_pawn) {
+template <int me> void score_passed_pawn(TPawnEvalInfo& PEI, int sq, int r, bool protected_pawn) {
     constexpr int opp = me ^ 1;
     add<me>(PEI, PasserGeneral[r]);
     const int front = ahead<me>(sq);
-    const int att = king_distance(king_square<opp>(PEI), front);
-    const int def = king_distance(king_square<me>(PEI), front);
-    const int race = PasserAtt[r] * att + PasserAttLog[r] * LogDist[att] - PasserDef[r] * def -
-                     PasserDefLog[r] * LogDist[def];
+    const int attacker = king_distance(king_square<opp>(PEI), front);
+    const int defender = king_distance(king_square<me>(PEI), front);
+    const int race = PasserAtt[r] * attacker + PasserAttLog[r] * LogDist[attacker] - PasserDef[r] * defender -
+                     PasserDefLog[r] * LogDist[defender];
     add<me>(PEI, score_pair(0, race / 256));
     if (protected_pawn) add<me>(PEI, PasserProtected[r]);
     const int f = file_of(sq);
@@ -108,7 +106,7 @@ template <int me, bool HPopCnt> void eval_pawn(TPawnEntry* PawnEntry, TPawnEvalI
 
     if (open && !(PIsolated[f] & Forward[me][rank_of(sq)] & pawns<opp>())) {
         PawnEntry->passer[me] |= uint8(1 << f);
-        if (r > 2) score_passer<me>(PEI, sq, r, protected_pawn);
+        if (r > 2) score_passed_pawn<me>(PEI, sq, r, protected_pawn);
     }
 }
 
@@ -145,8 +143,8 @@ TPawnEvalInfo pawn_eval_info() {
     PEI.king_b = lsb(Board.bb[BKing]);
     PEI.patt_w = Current->patt[White];
     PEI.patt_b = Current->patt[Black];
-    PEI.double_att_w = double_pawn_attacks<White>(pawns<White>());
-    PEI.double_att_b = double_pawn_attacks<Black>(pawns<Black>());
+    PEI.double_att_w = squares_two_pawns_attack<White>(pawns<White>());
+    PEI.double_att_b = squares_two_pawns_attack<Black>(pawns<Black>());
     return PEI;
 }
 

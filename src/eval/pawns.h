@@ -22,6 +22,11 @@ struct TPawnEvalInfo {
     uint64 double_att_w, double_att_b;  // squares two pawns of the colour attack
 };
 
+template <int me> uint64 pawn_attacks(const TPawnEvalInfo& PEI) { return me == White ? PEI.patt_w : PEI.patt_b; }
+template <int me> uint64 double_pawn_attacks(const TPawnEvalInfo& PEI) {
+    return me == White ? PEI.double_att_w : PEI.double_att_b;
+}
+
 // Overwrites the slot with the current position's pawn structure. It reads only
 // what the pawn key covers: the pawns and the kings (and the record's pawn key and
 // pawn attacks, which the evaluation has set from the pawns).

@@ -10,11 +10,6 @@
 
 namespace {
 
-template <int me> uint64 pawn_attacks(const TPawnEvalInfo& PEI) { return me == White ? PEI.patt_w : PEI.patt_b; }
-template <int me> uint64 double_pawn_attacks(const TPawnEvalInfo& PEI) {
-    return me == White ? PEI.double_att_w : PEI.double_att_b;
-}
-
 bool file_beside_or_on(int a, int b) { return std::abs(file_of(a) - file_of(b)) <= 1; }
 
 // The storm of the enemy pawn on sq, the one nearest to me's first rank on its
