@@ -79,6 +79,13 @@ TEST(PawnTerms, CountedByHand) {
          -pair(Backward, BackwardClosed) - pair(Unprotected, UpBlocked) - 2 * target -
              pair(Unprotected, ChainRoot) + span,
          1 << 4},
+        // d3 is blocked and unprotected but supported by c3, so not backward: it
+        // pays no chain-root charge although e4 has no other support. The race
+        // of e4 to e5 is (825 * 3 + 55 * 13 - 316 * 4 - 85 * 16) / 256 = 2.
+        {"blocked but not backward: no chain-root charge", "4k3/8/8/8/3pP3/2PP4/8/4K3 w - - 0 1",
+         -pair(Unprotected, UpBlocked) + PasserCandidate[3] + PasserGeneral[3] + score_pair(0, 2) +
+             PasserProtected[3] + PasserOutside[3] + 2 * span,
+         1 << 4},
         {"both doubled pawns pay", "4k3/8/8/8/8/3P4/3PP3/4K3 w - - 0 1",
          -pair(Doubled, DoubledClosed) - pair(Doubled, DoubledOpen) + span, (1 << 3) | (1 << 4)},
         // d4 has c2 behind it and e6 ahead on its neighbouring files: one each.
