@@ -3,32 +3,11 @@
 #include "board/magic.h"
 #include "board/position.h"
 #include "board/tables.h"
+#include "eval/colour.h"
 #include "eval/terms.h"
 #include "eval/weights.h"
 
 namespace {
-
-// The evaluation record's fields of one colour.
-template <int me> int king_square(const TEvalInfo& EI) { return me == White ? EI.king_w : EI.king_b; }
-template <int me> uint64 king_area(const TEvalInfo& EI) { return me == White ? EI.area_w : EI.area_b; }
-template <int me> uint64 free_squares(const TEvalInfo& EI) { return me == White ? EI.free_w : EI.free_b; }
-template <int me> uint32& king_attack(TEvalInfo& EI) { return me == White ? EI.king_att_w : EI.king_att_b; }
-
-// Adds a pair for White, subtracts it for Black: the running score is White's view.
-template <int me> void add(TEvalInfo& EI, int pair) {
-    if constexpr (me == White)
-        EI.score += pair;
-    else
-        EI.score -= pair;
-}
-
-template <int c> uint64 pawns() { return Board.bb[IPawn<c>]; }
-template <int c> uint64 knights() { return Board.bb[IKnight<c>]; }
-template <int c> uint64 bishops() { return Board.bb[ILight<c>] | Board.bb[IDark<c>]; }
-template <int c> uint64 rooks() { return Board.bb[IRook<c>]; }
-template <int c> uint64 queens() { return Board.bb[IQueen<c>]; }
-template <int c> uint64 minors() { return knights<c>() | bishops<c>(); }
-template <int c> uint64 majors() { return rooks<c>() | queens<c>(); }
 
 // Board rank of a rank counted from me's side (1 = me's first rank).
 template <int me> constexpr int board_rank(int rank) { return me == White ? rank - 1 : 8 - rank; }

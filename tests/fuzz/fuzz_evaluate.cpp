@@ -10,6 +10,7 @@
 #include "board/position.h"
 #include "engine_tables.h"
 #include "eval/evaluate.h"
+#include "eval/pawns.h"
 #include "naive_board.h"
 
 namespace {
@@ -70,6 +71,34 @@ TEST(FuzzEvaluate, RandomMaterialAndPlacement) {
         evaluated++;
     }
     EXPECT_GT(evaluated, Rounds / 4);
+}
+
+// Queens, rooks and their batteries counting more attackers on one king than the
+// king-attack scale has entries: 18 and 19 on the black king.
+TEST(FuzzEvaluate, MoreAttackersThanTheScaleHasEntries) {
+    init_engine_tables();
+    for (const char* fen : {"4k3/QR5R/8/8/8/8/3RRR2/3QQQ1K b - - 0 1", "R3k3/QR5R/8/8/8/8/3RRR2/3QQQ1K b - - 0 1"}) {
+        SCOPED_TRACE(fen);
+        ASSERT_EQ(get_board(fen), nullptr);
+        const Result original = evaluate_root<true>();
+        ASSERT_TRUE(evaluate_root<false>() == original);
+        ASSERT_EQ(get_board(naive::flip_fen(fen).c_str()), nullptr);
+        EXPECT_EQ(evaluate_root<true>().score, original.score);
+    }
+}
+
+// A pawn slot whose passed-pawn mark names a file without a pawn of that colour,
+// as two configurations sharing one 64-bit key could leave it: the evaluation of
+// the other configuration reads the slot as a hit.
+TEST(FuzzEvaluate, PawnSlotMarkingAFileWithoutPawns) {
+    init_engine_tables();
+    ASSERT_EQ(get_board("k7/8/8/4P3/8/8/3p4/7K w - - 0 1"), nullptr);
+    const Result plain = evaluate_root<true>();
+    TPawnEntry& slot = PawnHash[Current->pawn_key & (PawnHashSize - 1)];
+    slot.passer[White] |= 0x81;
+    slot.passer[Black] |= 0x81;
+    EXPECT_TRUE(evaluate_root<true>() == plain);
+    EXPECT_TRUE(evaluate_root<false>() == plain);
 }
 
 }  // namespace

@@ -10,8 +10,6 @@
 #include <random>
 #include <vector>
 
-#include "board/make_move.h"
-#include "board/movegen.h"
 #include "board/position.h"
 #include "engine_tables.h"
 #include "eval/evaluate.h"
@@ -19,6 +17,7 @@
 #include "eval/pawns.h"
 #include "eval/terms.h"
 #include "naive_board.h"
+#include "random_play.h"
 #include "search/history.h"
 
 namespace {
@@ -72,14 +71,7 @@ std::vector<std::string> game_positions(int games, int plies) {
         if (get_board(starts[g % starts.size()].c_str())) continue;
         for (int ply = 0; ply < plies && Current < Data + DataSize - 2; ply++) {
             evaluate();
-            int moves[MaxMoves];
-            const int count = int(gen_legal_moves(moves) - moves);
-            if (!count) break;
-            const int move = moves[rng() % unsigned(count)] & 0xffff;
-            if (Current->turn == White)
-                do_move<White>(move);
-            else
-                do_move<Black>(move);
+            if (!play_random_move(rng)) break;
             if (ply % 2) fens.push_back(board_fen());
         }
     }

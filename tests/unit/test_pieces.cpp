@@ -9,42 +9,17 @@
 #include "engine_tables.h"
 #include "eval/terms.h"
 #include "eval/weights.h"
+#include "eval_steps.h"
 #include "naive_board.h"
 
 namespace {
 
 int pair(const int* weights, int k) { return weight_pair(weights, k); }
 
-// Sets the position up and the evaluation record as the driver does before the
-// piece terms, then runs the four terms of me with the driver's widening of the
-// mobility squares. Returns the record.
+// The driver's set-up, then the four terms of me alone.
 template <int me> TEvalInfo run_pieces(const std::string& fen) {
-    init_engine_tables();
-    TEvalInfo EI{};
-    EXPECT_EQ(get_board(fen.c_str()), nullptr) << fen;
-    const naive::Board board = naive::parse(fen);
-    const uint64* bb = Board.bb;
-    TData& r = *Current;
-    EI.king_w = lsb(bb[WKing]);
-    EI.king_b = lsb(bb[BKing]);
-    EI.occ = bb[White] | bb[Black];
-    for (int c = 0; c < 2; c++) {
-        r.patt[c] = naive::pawn_attacks(board, c);
-        r.att[c] = r.patt[c];
-        r.xray[c] = 0;
-    }
-    r.threat = 0;
-    EI.area_w = (SArea[EI.king_w] | bb[WKing]) & (~r.patt[White] | r.patt[Black]);
-    EI.area_b = (SArea[EI.king_b] | bb[BKing]) & (~r.patt[Black] | r.patt[White]);
-    constexpr int opp = me ^ 1;
-    uint64& mobility = me == White ? EI.free_w : EI.free_b;
-    mobility = bb[WQueen + opp] | bb[WKing + opp] | ~(r.patt[opp] | bb[WPawn + me] | bb[WKing + me]);
-    eval_queens<me, true>(EI);
-    mobility |= bb[WRook + opp];
-    eval_rooks<me, true>(EI);
-    mobility |= bb[WKnight + opp] | bb[WLightBishop + opp] | bb[WDarkBishop + opp];
-    eval_bishops<me, true>(EI);
-    eval_knights<me, true>(EI);
+    TEvalInfo EI = start_evaluation(fen);
+    run_piece_terms<me>(EI);
     return EI;
 }
 
