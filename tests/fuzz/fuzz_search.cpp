@@ -35,7 +35,8 @@ std::string hash_out_of_range() {
     for (int64 i = 0; i < hash_size; i++) {
         const TEntry& e = Hash[i];
         if ((e.low_depth && !in_range(e.low)) || (e.high_depth && !in_range(e.high)))
-            return "hash entry " + std::to_string(i) + ": low " + std::to_string(e.low) + " high " + std::to_string(e.high);
+            return "hash entry " + std::to_string(i) + ": low " + std::to_string(e.low) + " high "
+                 + std::to_string(e.high);
     }
     return "";
 }

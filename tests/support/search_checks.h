@@ -49,7 +49,8 @@ inline int zero_window(int beta, int depth, int flags) {
 }
 
 inline int exclusion(int beta, int depth, int excluded) {
-    return Current->turn == White ? search<White, true>(beta, depth, excluded) : search<Black, true>(beta, depth, excluded);
+    return Current->turn == White ? search<White, true>(beta, depth, excluded)
+                                  : search<Black, true>(beta, depth, excluded);
 }
 
 inline int evasion(int beta, int depth, int flags) {

@@ -148,6 +148,32 @@ TEST_F(SearchRules, WhatEndsANodeBeforeItsFirstMove) {
         }
 }
 
+// A side about to be mated, searched in a window just above its mated score: the
+// internal deepening's zero-window tries go below alpha, past the mate range, and a
+// try that fails high from depth 10 on reports its beta. What the tables keep stays
+// a score all the same.
+int lowest_stored_bound() {
+    int lowest = MateScore;
+    for (int64 i = 0; i < hash_size; i++) {
+        const TEntry& e = Hash[i];
+        if (e.low_depth && e.low < lowest) lowest = e.low;
+        if (e.high_depth && e.high < lowest) lowest = e.high;
+    }
+    return lowest;
+}
+
+TEST_F(SearchRules, BoundsOfTriesBelowTheMateRangeAreStoredAsScores) {
+    // Black's only move is Ka7, and Ra1 mates: mated at height 2.
+    const char* const MatedInTwoPlies = "k7/2K5/8/8/8/8/8/1R6 b - - 1 1";
+    for (const std::string& fen : {std::string(MatedInTwoPlies), checks::flip_fen(MatedInTwoPlies)})
+        for (int alpha : {-32757, -32750, -32740})
+            for (int depth : {18, 20, 24}) {
+                ASSERT_TRUE(fresh_position(fen));
+                EXPECT_EQ(pv(alpha, -32700, depth), alpha) << "fail-hard at alpha";
+                EXPECT_GE(lowest_stored_bound(), -MateScore) << fen << " alpha " << alpha << " depth " << depth;
+            }
+}
+
 // The null move's fail high is stored as a lower bound without a move only up to
 // depth 11; deeper it is returned without a store.
 TEST_F(SearchRules, NullMoveFailHighIsStoredUpToDepth11) {
@@ -207,7 +233,9 @@ TEST_F(SearchRules, ExclusionSearchOfTheOnlyMoveFailsLow) {
 // beta stays low, so that White's reply stores its bound instead of a static cut-off.
 const char* const OnlyEvasion = "R6k/6pp/8/8/8/8/2r2PPP/6K1 b - - 0 1";
 
-int child_depth(const TEntry* entry) { return entry->low_depth > entry->high_depth ? entry->low_depth : entry->high_depth; }
+int child_depth(const TEntry* entry) {
+    return entry->low_depth > entry->high_depth ? entry->low_depth : entry->high_depth;
+}
 
 TEST_F(SearchRules, TheOnlyEvasionIsSearchedAtTheNodesDepth) {
     for (const std::string& fen : {std::string(OnlyEvasion), checks::flip_fen(OnlyEvasion)}) {
