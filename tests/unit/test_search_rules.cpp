@@ -307,4 +307,91 @@ TEST_F(SearchRules, DepthOneIsTheQuiescenceSearch) {
             }
 }
 
+struct TPVTableCase {
+    const char* why;
+    int node_ply, entry_ply, entry_depth, value;
+    bool pv_hashing, returned;
+};
+
+// A PV-table entry as deep as the node ends it, when PV hashing is on and the
+// fifty-move context of the entry matches the node's (both at most 50, or both at
+// least 50); otherwise the node is searched.
+TEST_F(SearchRules, PVTableEntryEndsAPVNodeInItsContext) {
+    const TPVTableCase cases[] = {
+        {"a draw ends the node at once", 0, 0, 8, 0, true, true},
+        {"a value ends the node", 0, 0, 8, 57, true, true},
+        {"written at count 40, read at 60", 60, 40, 8, 57, true, false},
+        {"written at count 50, read at 60", 60, 50, 8, 57, true, true},
+        {"written at count 50, read at 10", 10, 50, 8, 57, true, true},
+        {"written at count 60, read at 50", 50, 60, 8, 57, true, true},
+        {"written at count 51, read at 49", 49, 51, 8, 57, true, false},
+        {"shallower than the node", 0, 0, 4, 57, true, false},
+        {"PV hashing off", 0, 0, 8, 57, false, false},
+    };
+    for (const TPVTableCase& c : cases)
+        for (const bool flipped : {false, true}) {
+            const std::string fen = flipped ? checks::flip_fen(QueenUp) : QueenUp;
+            ASSERT_TRUE(fresh_position(fen));
+            Current->ply = uint8(c.node_ply);
+            const int move = flipped ? checks::mv("d8", "d5") : checks::mv("d1", "d5");
+            TPVEntry* bucket = pv_hash_bucket(Current->key);
+            bucket[0] = TPVEntry{low_key(Current->key), date, uint16(move), sint16(c.value), 0,
+                                 uint8(c.entry_depth), 0, 0, c.entry_ply};
+            PVHashing = c.pv_hashing;
+            nodes = 0;
+            const int value = pv(-1000, 1000, 6);
+            PVHashing = 1;
+            if (c.returned) {
+                EXPECT_EQ(value, c.value) << c.why;
+                // Only the check for a draw along the stored line makes a move.
+                EXPECT_LE(nodes, c.value ? 1u : 0u) << c.why;
+            } else {
+                EXPECT_GT(nodes, 1u) << c.why;
+            }
+        }
+}
+
+// What a PV node leaves in the tables: an exact score as both bounds with its move
+// and a PV-table entry; a fail low only the upper bound alpha; a fail high only a
+// lower bound with its move.
+TEST_F(SearchRules, PVNodeStoresByItsResult) {
+    const char* const fens[] = {QueenUp, "r1bqkbnr/pppp1ppp/2n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3"};
+    for (const char* fen : fens)
+        for (const std::string& position : {std::string(fen), checks::flip_fen(fen)})
+            for (int depth : {4, 8}) {
+                ASSERT_TRUE(fresh_position(position));
+                const int exact = full_pv(depth);
+                const TEntry* entry = stored_entry();
+                ASSERT_NE(entry, nullptr);
+                EXPECT_EQ(entry->low, exact);
+                EXPECT_EQ(entry->high, exact);
+                EXPECT_EQ(entry->low_depth, depth);
+                EXPECT_EQ(entry->high_depth, depth);
+                EXPECT_EQ(entry->move, Current->best);
+                const TPVEntry* line = stored_pv_entry();
+                ASSERT_NE(line, nullptr);
+                EXPECT_EQ(line->value, exact);
+                EXPECT_EQ(line->depth, depth);
+                EXPECT_EQ(line->move, Current->best);
+
+                ASSERT_TRUE(fresh_position(position));
+                EXPECT_EQ(pv(exact + 300, exact + 600, depth), exact + 300) << "fail-hard at alpha";
+                entry = stored_entry();
+                ASSERT_NE(entry, nullptr);
+                EXPECT_EQ(entry->high, exact + 300);
+                EXPECT_EQ(entry->high_depth, depth);
+                EXPECT_EQ(stored_pv_entry(), nullptr);
+
+                ASSERT_TRUE(fresh_position(position));
+                const int high = pv(exact - 600, exact - 300, depth);
+                EXPECT_GE(high, exact - 300);
+                entry = stored_entry();
+                ASSERT_NE(entry, nullptr);
+                EXPECT_EQ(entry->low, high);
+                EXPECT_EQ(entry->low_depth, depth);
+                EXPECT_EQ(entry->move, Current->best);
+                EXPECT_EQ(stored_pv_entry(), nullptr);
+            }
+}
+
 }  // namespace
