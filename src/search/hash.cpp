@@ -10,9 +10,12 @@ uint16 date = 0;
 
 namespace {
 
-// Bounds are stored in 16 bits: a window edge just outside the mate range (internal
-// deepening lowers beta below a mated alpha) must not wrap into a bound of the other sign.
-sint16 stored_value(int value) { return sint16(value < -32767 ? -32767 : value > 32767 ? 32767 : value); }
+// A window edge outside the mate range (internal deepening lowers beta below a mated
+// alpha, and a fail high from depth 10 on reports beta) is stored as the nearest score:
+// no score lies beyond it, so the bound stays true, and it cannot wrap in 16 bits.
+sint16 stored_value(int value) {
+    return sint16(value < -MateScore ? -MateScore : value > MateScore ? MateScore : value);
+}
 uint8 stored_depth(int depth) { return uint8(depth < 0 ? 0 : depth > 255 ? 255 : depth); }
 
 // One generation outweighs 8 half-plies of depth.
