@@ -114,14 +114,14 @@ TEST_F(HashTables, BoundStoresFollowTheirRules) {
         {"a fresh lower bound has no upper bound", {Other, 0, 0, 0, 0, 0, 0, 0}, LowBound, M1, 70, 9,
          {Low, Now, M1, 70, 0, 0, 9, 0}},
         // Internal deepening lowers beta below a mated alpha: the value must not wrap
-        // into a winning bound.
-        {"an upper bound below the 16-bit range is clamped", {Other, 0, 0, 0, 0, 0, 0, 0}, High, 0, -32760 - 128, 4,
-         {Low, Now, 0, 0, -32767, 0, 0, 4}},
-        {"a lower bound above the 16-bit range is clamped", {Other, 0, 0, 0, 0, 0, 0, 0}, LowBound, M1, 32760 + 128,
-         4, {Low, Now, M1, 32767, 0, 0, 4, 0}},
+        // into a winning bound. It is stored as the nearest score, which no score passes.
+        {"an upper bound below the mate range is clamped", {Other, 0, 0, 0, 0, 0, 0, 0}, High, 0, -32760 - 128, 4,
+         {Low, Now, 0, 0, -32760, 0, 0, 4}},
+        {"a lower bound above the mate range is clamped", {Other, 0, 0, 0, 0, 0, 0, 0}, LowBound, M1, 32760 + 128,
+         4, {Low, Now, M1, 32760, 0, 0, 4, 0}},
         // Below the entry's (absent) lower bound 0 as well, so both take the value.
         {"a clamped upper bound still tightens an entry", {Low, 3, 0, 0, -32000, 0, 0, 4}, High, 0, -40000, 4,
-         {Low, Now, 0, -32767, -32767, 0, 0, 4}},
+         {Low, Now, 0, -32760, -32760, 0, 0, 4}},
     };
     for (const TStoreCase& c : cases) {
         table.assign(8, TEntry{});
@@ -195,7 +195,7 @@ TEST_F(HashTables, ExactStoreKeepsADeeperResultAndSumsTheWork) {
     EXPECT_EQ(slot.exclusion, -5);
     EXPECT_EQ(slot.ex_depth, 10);
     hash_exact(M2, 70, 13, -40000, 7, 1);
-    EXPECT_EQ(slot.exclusion, -32767);
+    EXPECT_EQ(slot.exclusion, -32760);
     EXPECT_EQ(slot.ex_depth, 7);
     EXPECT_EQ(slot.knodes, 152);
 }
@@ -207,7 +207,7 @@ TEST_F(HashTables, ExactStoreOfANewPositionWritesEveryField) {
     EXPECT_EQ(e.key, Low);
     EXPECT_EQ(e.date, Now);
     EXPECT_EQ(e.move, M1);
-    EXPECT_EQ(e.value, 32767);
+    EXPECT_EQ(e.value, 32760);
     EXPECT_EQ(e.exclusion, -77);
     EXPECT_EQ(e.depth, 14);
     EXPECT_EQ(e.ex_depth, 6);

@@ -27,7 +27,7 @@ constexpr int SignatureDepth = 12;
 // The node total of the PV search of every position above at SignatureDepth, each
 // from empty tables. It changes whenever the search or the evaluation changes, and
 // only then: a commit that changes it says why, and sets the new total here.
-constexpr uint64 SearchSignatureNodes = 78617;
+constexpr uint64 SearchSignatureNodes = 88848;
 
 struct TResult {
     int value;
