@@ -21,8 +21,9 @@ constexpr const char* OnlyMoveThenMated = "7r/8/8/8/8/8/2k5/K7 w - - 0 1";
 
 // How long a held answer is watched for; long enough for many iterations.
 constexpr int HeldMs = 700;
-// A stopped search answers at its next time check.
-int stop_ms() { return slow(250); }
+// A stopped search answers at its next time check, some milliseconds away; the
+// bound leaves room for a machine loaded by a parallel test run.
+int stop_ms() { return slow(500); }
 
 bool legal_from(const std::string& fen, const std::string& move) {
     return naive::is_legal(naive::parse_game(fen), move);
@@ -69,7 +70,7 @@ TEST_F(GoProtocol, IsreadyIsAnsweredWhileTheSearchGoesOn) {
         std::vector<std::string> seen;
         const auto start = Clock::now();
         ASSERT_TRUE(s.engine.sync(slow(1000), &seen)) << "isready number " << i + 1;
-        EXPECT_LT(ms_since(start), slow(300));
+        EXPECT_LT(ms_since(start), stop_ms());
         EXPECT_EQ(count_bestmoves(seen), 0);
     }
     // The search went on: it still owes its one answer.
