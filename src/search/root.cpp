@@ -127,6 +127,10 @@ template <int me> bool instant_move(const TPVEntry& e, int& prev_time) {
 // The PV-table entry of the root: its line is reported and the iterations start past
 // its depth; true when its move is played at once.
 template <int me> bool pv_table_shortcut(int& start_depth, int& prev_time) {
+    // The last search's time counts only for the estimate below; every way out before
+    // it leaves no time spent on this position.
+    const int last_time = LastTime;
+    LastTime = 0;
     const TPVEntry* found = probe_pv_hash();
     if (!found) return false;
     const TPVEntry e = *found;
@@ -136,8 +140,9 @@ template <int me> bool pv_table_shortcut(int& start_depth, int& prev_time) {
         send_pv(e.depth / 2, -FullWindow, FullWindow, e.value);
         start_depth = (e.depth + 2) & ~1;
     }
-    if (e.depth < LastDepth - 8 || LastValue < LastExactValue || e.value < LastExactValue || !LastTime || !LastSpeed)
+    if (e.depth < LastDepth - 8 || LastValue < LastExactValue || e.value < LastExactValue || !last_time || !LastSpeed)
         return false;
+    LastTime = last_time;
     return instant_move<me>(e, prev_time);
 }
 
@@ -275,7 +280,6 @@ template <int me> void root() {
     }
     CurrentSI = BaseSI = TSearchInfo{};
     Previous = -MateScore;
-    LastTime = 0;
     if (pv_table_shortcut<me>(start_depth, prev_time)) {
         send_best_move();
         return clear_searching_bit();

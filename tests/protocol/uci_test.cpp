@@ -144,8 +144,10 @@ TEST(Uci, BinaryFloodDoesNotBreakTheLoop) {
         state = state * 1103515245 + 12345;
         noise.push_back(char(state >> 16));
     }
-    std::thread writer([&] { engine.write_raw(noise + "\n"); });
-    EXPECT_TRUE(engine.sync(30000));
+    // "isready" goes down the same write as the noise: sent from here it could land
+    // in the middle of a noise line while the writer waits for the pipe.
+    std::thread writer([&] { engine.write_raw(noise + "\nisready\n"); });
+    EXPECT_TRUE(engine.read_until_line("readyok", 30000).has_value());
     writer.join();
 }
 
