@@ -6,11 +6,13 @@
 
 #include "board/magic.h"
 #include "board/tables.h"
+#include "eval/kpk.h"
 #include "eval/material.h"
 #include "eval/weights.h"
 #include "board/position.h"
 
-// Geometry, keys, magic attacks and evaluation weights (no material table).
+// Geometry, keys, magic attacks, the KPK bitbase and evaluation weights (no material
+// table).
 inline void init_board_tables() {
     static bool done = false;
     if (done) return;
@@ -20,6 +22,7 @@ inline void init_board_tables() {
     init_misc();
     init_magic();
     init_magic_pointers();
+    gen_kpk();
     init_pst();
     init_eval();
 }
