@@ -3,6 +3,7 @@
 #include "eval/kpk.h"
 
 #include <memory>
+#include <vector>
 
 #include "board/tables.h"
 
@@ -12,21 +13,23 @@ namespace {
 
 enum : uint8 { Unknown = 0, Draw = 1, Win = 2 };
 
-// Indexed [turn][white pawn][white king][black king]; half a megabyte, so it lives
-// on the heap and only while the bitbase is built.
-typedef uint8 KpkTable[2][64][64][64];
+constexpr int Positions = 2 * 64 * 64 * 64;
+
+// Indexed [turn][white pawn][white king][black king] in one number; half a
+// megabyte, so it lives on the heap and only while the bitbase is built.
 struct KpkWork {
-    KpkTable entry;
+    uint8 entry[Positions];
+    uint8 at(int turn, int wp, int wk, int bk) const { return entry[((turn * 64 + wp) * 64 + wk) * 64 + bk]; }
 };
 
 // The black king may step onto the pawn when the white king does not guard it;
 // that leads to a placement with the king on the pawn's square, which is a draw.
-uint8 black_to_move(const KpkTable& g, int wp, int wk, int bk) {
+uint8 black_to_move(const KpkWork& g, int wp, int wk, int bk) {
     uint64 moves = SArea[bk] & ~(PAtt[White][wp] | SArea[wk]);
     if (!moves) return Draw;  // stalemate: king and pawn cannot mate
     int unknown = 0;
     for (; moves; moves &= moves - 1) {
-        const uint8 next = g[White][wp][wk][lsb(moves)];
+        const uint8 next = g.at(White, wp, wk, lsb(moves));
         if (next == Draw) return Draw;
         if (next == Unknown) unknown++;
     }
@@ -36,10 +39,10 @@ uint8 black_to_move(const KpkTable& g, int wp, int wk, int bk) {
 // A promotion wins unless the new piece can be taken at once. It is not tested for
 // stalemate: where a queen would stalemate, another move wins all the same, so no
 // result changes. A push needs only that no king stands in the way.
-uint8 white_to_move(const KpkTable& g, int wp, int wk, int bk) {
+uint8 white_to_move(const KpkWork& g, int wp, int wk, int bk) {
     int unknown = 0;
     for (uint64 moves = SArea[wk] & ~(SArea[bk] | bit(wp)); moves; moves &= moves - 1) {
-        const uint8 next = g[Black][wp][lsb(moves)][bk];
+        const uint8 next = g.at(Black, wp, lsb(moves), bk);
         if (next == Win) return Win;
         if (next == Unknown) unknown++;
     }
@@ -48,12 +51,12 @@ uint8 white_to_move(const KpkTable& g, int wp, int wk, int bk) {
         if (push > H7) {
             if (!(SArea[push] & bit(bk)) || (SArea[push] & bit(wk))) return Win;
         } else {
-            const uint8 single = g[Black][push][wk][bk];
+            const uint8 single = g.at(Black, push, wk, bk);
             if (single == Win) return Win;
             if (single == Unknown) unknown++;
             const int double_push = wp + 16;
             if (push <= H3 && double_push != wk && double_push != bk) {
-                const uint8 twice = g[Black][double_push][wk][bk];
+                const uint8 twice = g.at(Black, double_push, wk, bk);
                 if (twice == Win) return Win;
                 if (twice == Unknown) unknown++;
             }
@@ -62,7 +65,8 @@ uint8 white_to_move(const KpkTable& g, int wp, int wk, int bk) {
     return unknown ? Unknown : Draw;
 }
 
-uint8 decide(const KpkTable& g, int turn, int wp, int wk, int bk) {
+uint8 decide(const KpkWork& g, int index) {
+    const int turn = index >> 18, wp = (index >> 12) & 63, wk = (index >> 6) & 63, bk = index & 63;
     if (wp < A2 || wp > H7) return Draw;
     if (wp == wk || wp == bk || wk == bk) return Draw;
     if (PAtt[White][wp] & bit(bk)) {
@@ -73,37 +77,36 @@ uint8 decide(const KpkTable& g, int turn, int wp, int wk, int bk) {
     return turn == White ? white_to_move(g, wp, wk, bk) : black_to_move(g, wp, wk, bk);
 }
 
-// One sweep in index order; a result is used by the later visits of the same
-// sweep. Returns how many entries were open when visited.
-int sweep(KpkTable& g) {
-    int open = 0;
-    for (int turn = 0; turn < 2; turn++)
-        for (int wp = 0; wp < 64; wp++)
-            for (int wk = 0; wk < 64; wk++)
-                for (int bk = 0; bk < 64; bk++) {
-                    uint8& entry = g[turn][wp][wk][bk];
-                    if (entry != Unknown) continue;
-                    open++;
-                    entry = decide(g, turn, wp, wk, bk);
-                }
-    return open;
+// One sweep in index order over the entries still open (the others would be
+// skipped); a result is used by the later visits of the same sweep. Returns how
+// many entries were open when visited and keeps only those still open.
+int sweep(KpkWork& g, std::vector<int>& open) {
+    const int visited = int(open.size());
+    size_t kept = 0;
+    for (const int index : open) {
+        g.entry[index] = decide(g, index);
+        if (g.entry[index] == Unknown) open[kept++] = index;
+    }
+    open.resize(kept);
+    return visited;
 }
 
 }  // namespace
 
 void gen_kpk() {
     const auto work = std::make_unique<KpkWork>();
-    KpkTable& g = work->entry;
-    for (int open = sweep(g), before = 0; open && open != before;) {
-        before = open;
-        open = sweep(g);
+    std::vector<int> open(Positions);
+    for (int index = 0; index < Positions; index++) open[index] = index;
+    for (int count = sweep(*work, open), before = 0; count && count != before;) {
+        before = count;
+        count = sweep(*work, open);
     }
     for (int turn = 0; turn < 2; turn++)
         for (int wp = 0; wp < 64; wp++)
             for (int wk = 0; wk < 64; wk++) {
                 uint64 wins = 0;
                 for (int bk = 0; bk < 64; bk++)
-                    if (g[turn][wp][wk][bk] == Win) wins |= bit(bk);
+                    if (work->at(turn, wp, wk, bk) == Win) wins |= bit(bk);
                 Kpk[turn][wp][wk] = wins;
             }
 }
