@@ -5,7 +5,7 @@
 // whole evaluation.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <string>
 
 #include "endgame_probe.h"
 
@@ -109,7 +109,7 @@ TEST(EndgameScaling, StalemateWithPawns) {
     const probe::ScaleCase cases[] = {
         {"king and pawn boxed in, Black to move", "k7/p1K5/P7/8/8/8/8/7R b - - 0 1", 32, 0},
         {"the same with White to move", "k7/p1K5/P7/8/8/8/8/7R w - - 0 1", 32, 32},
-        {"a bare king with no move", "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", 32, 0},
+        {"the queen stalemates a bare king", "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1", 32, 0},
         {"the pawn can still move", "k7/p1K5/8/8/8/8/8/7R b - - 0 1", 32, 32},
         {"the pawn can still capture", "k7/p1K5/1P6/8/8/8/8/7R b - - 0 1", 32, 32},
     };
@@ -122,7 +122,7 @@ TEST(EndgameScaling, SecondDefendingRookIsExtraMaterial) {
     const probe::ScaleCase cases[] = {
         {"rook pawn, king in front, one rook: dead draw", "k6r/8/8/P7/8/2K5/8/3R4 w - - 0 1", 32, 0},
         {"the same against two rooks", "k5rr/8/8/P7/8/2K5/8/3R4 w - - 0 1", 32, 8},
-        {"a cut-off king with a second rook behind it", "3K4/3P1k2/8/8/8/8/2r5/4R2r w - - 0 1", 32, 32},
+        {"Lucena with a second defending rook", "3K4/3P1k2/8/8/8/8/2r5/4R2r w - - 0 1", 32, 32},
     };
     probe::expect_endgame_muls(cases);
 }
