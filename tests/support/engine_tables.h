@@ -11,8 +11,7 @@
 #include "eval/weights.h"
 #include "board/position.h"
 
-// Geometry, keys, magic attacks, the KPK bitbase and evaluation weights (no material
-// table).
+// Geometry, keys, magic attacks and evaluation weights (no material table).
 inline void init_board_tables() {
     static bool done = false;
     if (done) return;
@@ -22,17 +21,18 @@ inline void init_board_tables() {
     init_misc();
     init_magic();
     init_magic_pointers();
-    gen_kpk();
     init_pst();
     init_eval();
 }
 
-// Everything the evaluation needs as well: the whole material table.
+// Everything the evaluation needs as well: the KPK bitbase and the whole material
+// table.
 inline void init_engine_tables() {
     init_board_tables();
     static bool done = false;
     if (done) return;
     done = true;
+    gen_kpk();
     static std::vector<TMaterial> material(MaterialCount);
     Material = material.data();
     init_material();

@@ -121,12 +121,20 @@ Solve solve() {
 
 bool bitbase_wins(int i) { return (Kpk[i >> 18][(i >> 12) & 63][(i >> 6) & 63] >> (i & 63)) & 1; }
 
+// The geometry tables and the bitbase, built once per test process; returns how
+// long the bitbase took.
+double build_bitbase() {
+    static const double milliseconds = [] {
+        init_board_tables();
+        const auto start = std::chrono::steady_clock::now();
+        gen_kpk();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }();
+    return milliseconds;
+}
+
 TEST(KpkBitbase, EveryIndexAgreesWithTheSolve) {
-    init_board_tables();
-    const auto start = std::chrono::steady_clock::now();
-    gen_kpk();
-    const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
-    std::printf("[ figure   ] KPK bitbase built in %.1f ms\n", elapsed.count());
+    std::printf("[ figure   ] KPK bitbase built in %.1f ms\n", build_bitbase());
 
     const Solve truth = solve();
     int raw[2] = {0, 0}, legal_wins[2] = {0, 0}, touching_wins[2] = {0, 0};
@@ -155,7 +163,7 @@ TEST(KpkBitbase, EveryIndexAgreesWithTheSolve) {
 }
 
 TEST(KpkBitbase, LeftRightMirrorIsTheSame) {
-    init_board_tables();
+    build_bitbase();
     for (int turn = 0; turn < 2; turn++)
         for (int wp = 0; wp < 64; wp++)
             for (int wk = 0; wk < 64; wk++)
@@ -167,7 +175,7 @@ TEST(KpkBitbase, LeftRightMirrorIsTheSame) {
 // Textbook positions, read for White and, on the board mirrored top to bottom
 // with the colours exchanged, for Black.
 TEST(KpkBitbase, TextbookPositionsForBothColours) {
-    init_board_tables();
+    build_bitbase();
     struct Case {
         const char* name;
         int pawn, king, opp_king, turn;
