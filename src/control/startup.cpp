@@ -11,6 +11,7 @@
 #include "control/engine.h"
 #include "control/mappings.h"
 #include "control/uci.h"
+#include "eval/kpk.h"
 #include "eval/material.h"
 #include "eval/weights.h"
 #include "platform/platform.h"
@@ -76,6 +77,7 @@ void init() {
     // fills them once, before any child exists.
     if (parent) init_magic();
     init_magic_pointers();
+    gen_kpk();
     init_pst();
     init_eval();
     if (parent) init_material();

@@ -6,6 +6,7 @@
 
 #include "board/magic.h"
 #include "board/tables.h"
+#include "eval/kpk.h"
 #include "eval/material.h"
 #include "eval/weights.h"
 #include "board/position.h"
@@ -24,12 +25,14 @@ inline void init_board_tables() {
     init_eval();
 }
 
-// Everything the evaluation needs as well: the whole material table.
+// Everything the evaluation needs as well: the KPK bitbase and the whole material
+// table.
 inline void init_engine_tables() {
     init_board_tables();
     static bool done = false;
     if (done) return;
     done = true;
+    gen_kpk();
     static std::vector<TMaterial> material(MaterialCount);
     Material = material.data();
     init_material();

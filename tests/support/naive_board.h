@@ -240,6 +240,21 @@ inline const std::vector<std::string>& known_positions() {
     return fens;
 }
 
+// Puts the men (lower-case letters) of a colour on random empty squares, pawns off
+// the first and last ranks; a man that finds no square in 100 tries is left out.
+template <typename Rng> void place_men(Board& b, int colour, const std::string& men, Rng& rng) {
+    auto below = [&](int n) { return int(rng() % unsigned(n)); };
+    for (char man : men) {
+        const bool pawn = man == 'p';
+        for (int tries = 0; tries < 100; tries++) {
+            const int s = pawn ? 8 + below(48) : below(64);
+            if (b.square[s]) continue;
+            b.square[s] = colour ? man : char(std::toupper(man));
+            break;
+        }
+    }
+}
+
 // Positions with random material placed on random squares (fixed seed): kings not
 // adjacent, no pawn on the first or last rank, at most eight pawns and sixteen men
 // a side, and the side not to move not in check.
@@ -257,15 +272,7 @@ inline std::vector<std::string> random_positions(int count, unsigned seed) {
             men += std::string(pawns, 'p') + std::string(knights, 'n') + std::string(bishops, 'b') +
                    std::string(rooks, 'r') + std::string(queens, 'q');
             if (men.size() > 16) men.resize(16);
-            for (char man : men) {
-                const bool pawn = man == 'p';
-                for (int tries = 0; tries < 100; tries++) {
-                    const int s = pawn ? 8 + below(48) : below(64);
-                    if (b.square[s]) continue;
-                    b.square[s] = colour ? man : char(std::toupper(man));
-                    break;
-                }
-            }
+            place_men(b, colour, men, rng);
         }
         const int wk = king_square(b, 0), bk = king_square(b, 1);
         if (wk < 0 || bk < 0) continue;
