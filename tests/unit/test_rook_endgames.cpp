@@ -119,7 +119,6 @@ TEST(RookEndgames, ThreePawnsAgainstRookAndPawns) {
 
 // The verdicts that hang on a passed pawn, through the evaluation's own set.
 TEST(RookEndgames, PassedPawnVerdictsThroughTheEvaluation) {
-    GTEST_SKIP() << "needs the passed-pawn set from the pawn evaluation";
     const probe::ScaleCase cases[] = {
         {"one passed rook pawn, the king in front with a pawn beside it", "2r5/7k/6pP/6P1/8/8/8/KR6 w - - 0 1", 32, 1},
         {"two passed pawns", "2r5/7k/4p3/1P5P/8/8/8/KR6 w - - 0 1", 32, 32},
