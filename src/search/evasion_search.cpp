@@ -16,23 +16,6 @@ struct TEvasionNode {
     int cnt, pext, single;
 };
 
-inline bool ends_at_entry(int beta, int& value) {
-    const int h = height();
-    if (beta <= h - MateScore) {
-        value = beta;
-    } else if (beta > MateScore - h) {
-        value = beta - 1;
-    } else if (h >= 126) {
-        evaluate();
-        value = Current->score;
-    } else if (Current->ply > 99 || is_repetition()) {
-        value = 0;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 // The table's bounds and move; true with *value set when one ends the node.
 inline bool probe_table(TEvasionNode& n, int& value) {
     n.hash_move = n.flags & 0xffff;
@@ -101,7 +84,7 @@ template <int me, bool exclusion> int search_evasion(int beta, int depth, int fl
     n.depth = depth;
     n.flags = flags;
     n.score = height() - MateScore;
-    if ((flags & EntryChecks) && ends_at_entry(beta, value)) return value;
+    if ((flags & EntryChecks) && zero_window_ends_at_entry(beta, value)) return value;
 
     if constexpr (exclusion) {
         n.score = beta - 1;

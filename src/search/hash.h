@@ -71,6 +71,25 @@ inline TPVEntry* probe_pv_hash() {
     return nullptr;
 }
 
+// The move the tables hold for the current position: the transposition move, replaced
+// by the PV move when that one comes from a deeper search; 0 when there is none.
+// Dates of found entries are refreshed.
+inline int stored_move() {
+    int move = 0, depth = -256;
+    if (const TEntry* entry = probe_hash(); entry && entry->move) {
+        move = entry->move;
+        depth = entry->low_depth;
+    }
+    if (const TPVEntry* entry = probe_pv_hash(); entry && entry->move && entry->depth > depth) move = entry->move;
+    return move;
+}
+
+// A PV entry's value stands for the node only when both lie on the same side of the
+// fifty-move counter's middle: a value found far from the rule may be a draw near it.
+inline bool same_fifty_move_context(int ply, int entry_ply) {
+    return (ply <= 50 && entry_ply <= 50) || (ply >= 50 && entry_ply >= 50);
+}
+
 // The score of the current position is at most value at depth.
 void hash_high(int value, int depth);
 // The score is at least value at depth, reached by move (0 if none).

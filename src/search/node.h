@@ -42,6 +42,25 @@ inline bool is_thin_endgame() {
     return popcnt(pieces) <= 4;
 }
 
+// The entry checks of the zero-window searches: mate distance, height, fifty-move
+// rule and repetition; true with *value set when the node ends here.
+inline bool zero_window_ends_at_entry(int beta, int& value) {
+    const int h = height();
+    if (beta <= h - MateScore) {
+        value = beta;
+    } else if (beta > MateScore - h) {
+        value = beta - 1;
+    } else if (h >= 126) {
+        evaluate();
+        value = Current->score;
+    } else if (Current->ply > 99 || is_repetition()) {
+        value = 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Drops from Current->mask (set to the enemy pieces) the capture classes that cannot
 // lift score to alpha even when won, crediting them with their margin.
 template <int me> inline void capture_margin(int alpha, int& score) {

@@ -23,18 +23,8 @@ bool is_legal_here(int move) {
     return false;
 }
 
-int stored_line_move() {
-    int move = 0, depth = -256;
-    if (const TEntry* entry = probe_hash(); entry && entry->move) {
-        move = entry->move;
-        depth = entry->low_depth;
-    }
-    if (const TPVEntry* entry = probe_pv_hash(); entry && entry->move && entry->depth > depth) move = entry->move;
-    return move;
-}
-
 template <int me> void pick_pv_from() {
-    const int move = stored_line_move();
+    const int move = stored_move();
     evaluate();
     if (!move || !is_legal_here(move)) {
         PV[pvp] = 0;

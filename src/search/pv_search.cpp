@@ -44,8 +44,7 @@ template <int me> inline bool probe_tables(TPVNode& n, int& value) {
         hash_high(e.value, e.depth);
         if (e.depth >= n.depth && PVHashing) {
             if (e.move) Current->best = e.move;
-            const int ply = Current->ply;
-            if ((ply <= 50 && e.ply <= 50) || (ply >= 50 && e.ply >= 50)) {
+            if (same_fifty_move_context(Current->ply, e.ply)) {
                 if (e.value == 0 || !draw_in_pv<me>()) {
                     value = e.value;
                     return true;

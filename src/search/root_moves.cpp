@@ -22,18 +22,6 @@ bool wanted(int move) {
     return false;
 }
 
-// The stored best move: the transposition move, replaced by the PV move when that
-// one comes from a deeper search.
-int stored_best_move() {
-    int move = 0, depth = -256;
-    if (const TEntry* entry = probe_hash(); entry && entry->move) {
-        move = entry->move;
-        depth = entry->low_depth;
-    }
-    if (const TPVEntry* entry = probe_pv_hash(); entry && entry->move && entry->depth > depth) move = entry->move;
-    return move;
-}
-
 }  // namespace
 
 template <int me> void gen_root_moves() {
@@ -43,7 +31,7 @@ template <int me> void gen_root_moves() {
     const int* const legal_end = gen_legal_moves(legal);
 
     TData& d = *Current;
-    d.killer[0] = uint16(stored_best_move());
+    d.killer[0] = uint16(stored_move());
     if (d.att[opp] & Board.bb[IKing<me>]) {
         d.stage = stage_evasion;
     } else {

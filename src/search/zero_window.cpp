@@ -41,25 +41,6 @@ inline void count_and_poll() {
     }
 }
 
-// Mate distance, height, fifty-move rule and repetition; true with *value set when
-// the node ends here.
-inline bool ends_at_entry(int beta, int& value) {
-    const int h = height();
-    if (beta <= h - MateScore) {
-        value = beta;
-    } else if (beta > MateScore - h) {
-        value = beta - 1;
-    } else if (h >= 126) {
-        evaluate();
-        value = Current->score;
-    } else if (Current->ply > 99 || is_repetition()) {
-        value = 0;
-    } else {
-        return false;
-    }
-    return true;
-}
-
 // The static score is so far above beta that the node is taken as a fail high.
 template <int me> inline bool static_cutoff(const TNode& n, int& value) {
     const int depth = n.depth;
@@ -116,8 +97,7 @@ inline bool probe_pv_table(TNode& n, int& value) {
     hash_high(e.value, e.depth);
     if (e.depth >= n.depth) {
         if (e.move) Current->best = e.move;
-        const int ply = Current->ply;
-        if (!(n.flags & NeedBestMove) && ((ply <= 50 && e.ply <= 50) || (ply >= 50 && e.ply >= 50))) {
+        if (!(n.flags & NeedBestMove) && same_fifty_move_context(Current->ply, e.ply)) {
             value = e.value;
             return true;
         }
@@ -368,7 +348,7 @@ template <int me, bool exclusion> int search(int beta, int depth, int flags) {
     count_and_poll();
     if (depth <= 1) return q_search<me, false>(beta - 1, beta, 1, flags);
     int value;
-    if ((flags & EntryChecks) && ends_at_entry(beta, value)) return value;
+    if ((flags & EntryChecks) && zero_window_ends_at_entry(beta, value)) return value;
 
     TNode n{};
     n.beta = beta;
