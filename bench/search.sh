@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 threads=${1:-1}
-depth=${2:-11}
+depth=${2:-12}
 engine=$(realpath "${3:-build/tesk_x64}")
 [ -x "$engine" ] || { echo "no engine at $engine: run make first" >&2; exit 1; }
 
