@@ -125,8 +125,8 @@ TGoRequest parse_go(const char* s) {
 
 void set_limits(const TGoRequest& r) {
     const int me = Current->turn;
-    const TTimeLimits limits = allocate_time(me ? r.btime : r.wtime, me ? r.binc : r.winc, r.movestogo,
-                                             Current->ply, Ponder);
+    const TTimeLimits limits = clock_limits(me ? r.btime : r.wtime, me ? r.binc : r.winc, r.movestogo, Current->ply,
+                                            Ponder);
     TimeLimit1 = limits.soft;
     TimeLimit2 = limits.hard;
     if (MoveTime) {
@@ -153,6 +153,10 @@ TTimeLimits allocate_time(int64 time, int64 inc, int64 movestogo, int ply, int p
     int64 soft = per_move * 120 / 100 < time_max ? per_move * 120 / 100 : time_max;
     if (ponder_option) soft = soft * 120 / 100;
     return {int(saturate(soft, 0, INT_MAX)), int(saturate(hard, 0, INT_MAX))};
+}
+
+TTimeLimits clock_limits(int64 time, int64 inc, int64 movestogo, int ply, int ponder_option) {
+    return allocate_time(time - MoveLatency, inc, movestogo, ply, ponder_option);
 }
 
 void get_time_limit(char* string) {

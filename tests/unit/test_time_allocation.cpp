@@ -81,6 +81,22 @@ TEST(AllocateTime, SaturatesInsteadOfWrapping) {
     EXPECT_EQ(allocate_time(60000, 0, 0, 158, 0).soft, 59000);
 }
 
+// A sudden-death clock with a small increment, played down by an engine that always
+// spends its whole hard limit and then loses the pipe delay on top: the clock "go"
+// plans with never runs out, from any start. Planned with the whole clock, the half
+// kept in reserve shrinks below the delay and the clock falls.
+TEST(ClockLimits, AShortClockWithASmallIncrementNeverFalls) {
+    constexpr int64 Increment = 50;
+    for (int64 start = 0; start <= 6000; start += 7) {
+        int64 clock = start + Increment;
+        for (int move = 0; move < 400; move++) {
+            const int64 spent = clock_limits(clock, Increment, 0, 0, 0).hard + MoveLatency;
+            ASSERT_LE(spent, clock) << "from " << start << " ms, move " << move;
+            clock += Increment - spent;
+        }
+    }
+}
+
 TEST(ScoreText, CentipawnsUpToThirtyThousandThenMovesToMate) {
     const struct {
         int score;
