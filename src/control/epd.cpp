@@ -8,6 +8,7 @@
 
 #include "board/make_move.h"
 #include "board/position.h"
+#include "control/answer.h"
 #include "control/engine.h"
 #include "control/uci.h"
 #include "eval/evaluate.h"
@@ -44,6 +45,7 @@ void set_benchmark_limits() {
     TimeLimit1 = TimeLimit2 = 100000000;
     MoveTime = 100000000;
     DepthLimit = 127;
+    NodeLimit = 0;
     Stop = 0;
     Smpi->nodes = 0;
     nodes = check_node = check_node_smp = 0;
@@ -85,6 +87,10 @@ void epd_test(const char* file_name, int depth) {
     if (depth > 63) depth = 63;
     const int saved_print = Print, saved_input = Input;
     Print = Input = 0;
+    // The benchmark's positions are not the interface's: no answer is owed for them,
+    // and the last "go"'s move list does not apply to them.
+    BestMoveOwed = 0;
+    SearchMoves = 0;
     int n = 0;
     int64 total_time = 1, all_nodes = 0;
     double prod = 0;

@@ -33,8 +33,8 @@ int64 read_number(const char* s) {
 }
 
 struct TGoRequest {
-    int64 wtime, btime, winc, binc, movestogo, movetime, depth;
-    bool pondering, clock_given, depth_given, infinite_given;
+    int64 wtime, btime, winc, binc, movestogo, movetime, depth, nodes, mate;
+    bool pondering, clock_given, depth_given, infinite_given, nodes_given;
 };
 
 // One token of the line, copied so that it ends at its blank.
@@ -100,10 +100,21 @@ TGoRequest parse_go(const char* s) {
             value = &r.movetime;
         else if (!strcmp(key, "depth"))
             value = &r.depth;
+        else if (!strcmp(key, "nodes"))
+            value = &r.nodes;
+        else if (!strcmp(key, "mate"))
+            value = &r.mate;
         if (value) {
             TToken number;
             *value = next_token(s, number) ? read_number(number.text) : 0;
-            if (value == &r.depth) {
+            if (value == &r.nodes) {
+                // Limits that interfaces send although the command set has no rule for
+                // them: the search ends at them instead of running for ever.
+                r.nodes_given = true;
+            } else if (value == &r.mate) {
+                r.depth = 2 * saturate(r.mate, 0, 31);
+                r.depth_given = true;
+            } else if (value == &r.depth) {
                 r.depth_given = true;
                 Infinite = 1;
             } else {
@@ -134,6 +145,7 @@ void set_limits(const TGoRequest& r) {
         TimeLimit1 = int(saturate(100 * saturate(r.movetime, 0, INT_MAX), 0, INT_MAX));
     }
     if (r.depth_given) DepthLimit = 2 * int(saturate(r.depth, 0, 63)) + 2;
+    NodeLimit = r.nodes_given ? saturate(r.nodes, 1, INT64_MAX) : 0;
 }
 
 }  // namespace
@@ -170,9 +182,10 @@ void get_time_limit(char* string) {
     Current = Data;
     evaluate();
     const TGoRequest r = parse_go(string);
+    // Analysis: "infinite" not overruled by a later clock keyword, or no limit at all.
+    AnalysisRequested = (r.infinite_given && Infinite) || (!r.clock_given && !r.depth_given && !r.nodes_given);
     if (r.pondering) Infinite = 1;
     set_limits(r);
-    AnalysisRequested = r.infinite_given || (!r.clock_given && !r.depth_given);
     HoldBestMove = r.pondering || AnalysisRequested;
     BestMoveOwed = 1;
     if (!PositionValid) {

@@ -47,13 +47,14 @@ void report_refused_token(const char* token, int length) {
         quoted[i] = c < 0x20 || c >= 0x7f ? '?' : char(c);
     }
     quoted[shown] = 0;
-    printf("info string illegal move %s, the moves from it on are ignored\n", quoted);
+    printf("info string illegal move %s, position refused\n", quoted);
     fflush(stdout);
 }
 
 // Makes the listed moves at the root, each in Data[0]; the first token that is not a
-// move of this position ends the list, the moves before it stand.
-void make_listed_moves(const char* s) {
+// move of this position ends the list, the moves before it stand. Returns false then:
+// the position reached is not the interface's game.
+bool make_listed_moves(const char* s) {
     int previous = 0;
     for (s = skip_blanks(s); *s; s = skip_blanks(s)) {
         const char* const end = skip_field(s);
@@ -62,7 +63,7 @@ void make_listed_moves(const char* s) {
         const int move = length == 4 || length == 5 ? move_from_string(s) : 0;
         if (!move || !is_legal_here(move)) {
             report_refused_token(s, length);
-            return;
+            return false;
         }
         PrevMove = previous;
         if (sp >= StackSize - 2) rebase_key_stack();
@@ -76,6 +77,7 @@ void make_listed_moves(const char* s) {
         previous = move;
         s = end;
     }
+    return true;
 }
 
 }  // namespace
@@ -99,6 +101,6 @@ void get_position(char* string) {
     }
     PositionValid = 1;
     PrevMove = 0;
-    if (moves) make_listed_moves(moves + 6);
+    if (moves && !make_listed_moves(moves + 6)) PositionValid = 0;
     rebase_key_stack();
 }

@@ -5,6 +5,7 @@
 
 #include "control/uci.h"
 #include "platform/platform.h"
+#include "search/smp.h"
 
 int64 InfoTime = 0;
 int64 CurrTime = 0;
@@ -36,6 +37,7 @@ void check(int time, bool use_elapsed, int searching) {
         }
     }
     if (time_to_stop(&CurrentSI, use_elapsed ? elapsed : time, searching)) jump_to_stop();
+    if (NodeLimit && Smpi->nodes >= NodeLimit) jump_to_stop();
 }
 
 }  // namespace

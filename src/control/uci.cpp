@@ -65,6 +65,7 @@ void setoption(char* line) { set_option(line); }
 // During a search the time check ends it; after one that ended by itself and held
 // its answer, the answer is printed now (once).
 void stop(char*) {
+    HoldBestMove = 0;
     Stop = 1;
     if (!Searching) send_best_move();
 }

@@ -61,14 +61,18 @@ void stopped() {
     sp = save_sp;
     if (single_move_search) Infinite = 0;
     single_move_search = 0;
-    send_best_move();
+    // A stop that the interface did not send (a MultiPV change) ends an analysis or a
+    // ponder search early; its answer still waits for "stop" or "ponderhit".
+    if (!HoldBestMove) send_best_move();
 }
 
 // A root without a move to play: the interface still gets its answer.
 template <int me> void no_move_to_play() {
     clear_searching_bit();
     if (Print) {
-        printf(in_check<me>() ? "info depth 0 score mate 0\n" : "info depth 0 score cp 0\n");
+        int legal[MaxMoves];
+        const bool mated = in_check<me>() && gen_legal_moves(legal) == legal;
+        printf(mated ? "info depth 0 score mate 0\n" : "info depth 0 score cp 0\n");
         fflush(stdout);
     }
     if (!HoldBestMove) send_best_move();

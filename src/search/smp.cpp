@@ -246,9 +246,12 @@ void check_state() {
         if (!wait_for_work()) continue;
         int n;
         const int i = choose_split_point(*Smpi, &n);
-        if (i < 0) continue;
         TClaim c;
-        if (!claim(i, n, c)) continue;
+        if (i < 0 || !claim(i, n, c)) {
+            // Nothing to join yet: spin politely, the owners are writing these lines.
+            pause_hint();
+            continue;
+        }
         join_and_search(c);
         return;
     }

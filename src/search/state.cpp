@@ -13,6 +13,7 @@ TSearchInfo CurrentSI, BaseSI;
 int Stop = 0, Searching = 0, Infinite = 0, MoveTime = 0, Ponder = 0, Print = 1, Input = 1;
 int PVHashing = 1, Aspiration = 1;
 int TimeLimit1 = 0, TimeLimit2 = 0, DepthLimit = 128, PVN = 0;
+int64 NodeLimit = 0;
 int HoldBestMove = 0;
 int best_move = 0, best_score = 0;
 int PrevMove = 0;

@@ -22,6 +22,8 @@ extern TSearchInfo CurrentSI, BaseSI;
 extern int Stop, Searching, Infinite, MoveTime, Ponder, Print, Input, PVHashing, Aspiration;
 // Limits: soft and hard time in ms, iterations in half-plies (128 = none), lines.
 extern int TimeLimit1, TimeLimit2, DepthLimit, PVN;
+// Nodes of all processes after which the search ends ("go nodes"); 0 = none.
+extern int64 NodeLimit;
 // The answer of a search that ends by itself waits for "stop" or "ponderhit": set by
 // "go" for analysis and pondering.
 extern int HoldBestMove;

@@ -215,3 +215,59 @@ TEST_F(GoProtocol, HostileGoLinesGetExactlyOneLegalAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A MultiPV change ends a running search (the next one needs its lines), but an
+// analysis or ponder search's answer still belongs to the interface's "stop" or
+// "ponderhit".
+TEST_F(GoProtocol, AMultiPVChangeKeepsAHeldAnswerHeld) {
+    for (const char* go : {"go infinite", "go ponder wtime 60000 btime 60000"}) {
+        ASSERT_TRUE(s.send("position startpos moves e2e4"));
+        ASSERT_TRUE(s.send(go));
+        ASSERT_TRUE(s.engine.read_until_prefix("info depth", slow(5000)).has_value()) << go;
+        ASSERT_TRUE(s.send("setoption name MultiPV value 2"));
+        expect_held(go);
+        expect_one_answer_to_stop(go);
+        ASSERT_TRUE(s.send("setoption name MultiPV value 1"));
+    }
+}
+
+// A move list with a token that is no legal move leaves the engine without the
+// interface's position: "go" answers "bestmove 0000" instead of a move of the
+// position before the token (here with the other side to move).
+TEST_F(GoProtocol, AnIllegalListedMoveLeavesNoPositionToSearch) {
+    ASSERT_TRUE(s.send("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1h1"));
+    auto lines = s.search({"go depth 3"}, slow(10000));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "bestmove 0000");
+    ASSERT_TRUE(s.send("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1"));
+    lines = s.search({"go depth 3"}, slow(10000));
+    ASSERT_FALSE(lines.empty());
+    const std::string fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4";
+    EXPECT_TRUE(legal_from(fen, best_move_of(lines.back()))) << lines.back();
+}
+
+// A side in check that has a legal reply is not mated, even when "searchmoves" names
+// no legal move.
+TEST_F(GoProtocol, NoListedMoveInCheckIsNoMate) {
+    ASSERT_TRUE(s.send("position fen 4k3/8/8/8/8/8/4q3/4K3 w - - 0 1"));
+    const auto lines = s.search({"go depth 3 searchmoves e1f1"}, slow(10000));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "info depth 0 score cp 0");
+    EXPECT_EQ(lines.back(), "bestmove 0000");
+}
+
+// "nodes" and "mate" limits end the search by themselves instead of holding the answer.
+TEST_F(GoProtocol, NodeAndMateLimitsEndTheSearch) {
+    ASSERT_TRUE(s.send("position startpos"));
+    auto lines = s.search({"go nodes 20000"}, slow(10000));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(legal_from(StartFen, best_move_of(lines.back()))) << lines.back();
+    ASSERT_TRUE(s.send("position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"));
+    lines = s.search({"go mate 1"}, slow(10000));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(best_move_of(lines.back()), "d1d8");
+}
+
+}  // namespace

@@ -124,7 +124,7 @@ TEST_F(PositionCommand, IllegalTokenEndsTheList) {
     }
     // The refused token is quoted short and printable.
     const std::string noisy = run("position startpos moves e2e4 \x01\x7f\xffzz" + std::string(100, 'z'));
-    EXPECT_EQ(noisy, "info string illegal move ???" + std::string(29, 'z') + ", the moves from it on are ignored\n");
+    EXPECT_EQ(noisy, "info string illegal move ???" + std::string(29, 'z') + ", position refused\n");
     // A promotion must name its piece.
     const std::string out = run("position fen 8/1P4k1/8/8/8/8/8/4K3 w - - 0 1 moves b7b8");
     EXPECT_EQ(count_lines(out), 1);
