@@ -1,13 +1,17 @@
 // Many short searches by four processes, stopped by the clock or ended at their
-// depth: every best move and every expected reply is legal by the rules alone.
+// depth: every best move and every expected reply is legal by the rules alone, and
+// every child is still alive at the end (in the sanitizer build a finding ends the
+// process that made it, and a child's standard error leads nowhere).
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine_search.h"
 #include "naive_board.h"
 #include "naive_moves.h"
+#include "process_watch.h"
 
 namespace {
 
@@ -50,6 +54,8 @@ std::vector<std::string> positions() {
 TEST(SmpMoves, EveryBestMoveAndExpectedReplyIsLegal) {
     EngineProcess engine;
     ASSERT_TRUE(set_up_engine(engine, 4));
+    const std::set<int> children = children_of(engine.pid());
+    ASSERT_EQ(children.size(), 3u);
     // The clock stops half the searches from inside the tree; the others end at their depth.
     const std::string limits[] = {"go movetime 40", "go depth 7"};
     const std::vector<std::string> fens = positions();
@@ -59,6 +65,7 @@ TEST(SmpMoves, EveryBestMoveAndExpectedReplyIsLegal) {
         ASSERT_TRUE(answer.answered) << fens[i];
         EXPECT_EQ(illegality(fens[i], answer), "") << fens[i];
     }
+    EXPECT_EQ(children_of(engine.pid()), children);
 }
 
 }  // namespace
