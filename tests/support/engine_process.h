@@ -17,7 +17,9 @@
 
 class EngineProcess {
 public:
-    explicit EngineProcess(const std::string& path = ENGINE_PATH, std::vector<std::string> args = {}) {
+    // With an error_path, the engine's standard error goes to that file.
+    explicit EngineProcess(const std::string& path = ENGINE_PATH, std::vector<std::string> args = {},
+                           const std::string& error_path = "") {
         int in[2], out[2];
         // Close-on-exec, so that an engine started later does not hold this one's
         // input open (dup2 below clears the flag on the engine's own ends).
@@ -26,6 +28,13 @@ public:
         if (pid_ == 0) {
             dup2(in[0], 0);
             dup2(out[1], 1);
+            if (!error_path.empty()) {
+                const int error = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (error >= 0) {
+                    dup2(error, 2);
+                    close(error);
+                }
+            }
             close(in[0]);
             close(in[1]);
             close(out[0]);

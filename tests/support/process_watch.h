@@ -118,14 +118,20 @@ inline bool shared_memory_left(int engine_pid) {
     return false;
 }
 
-// Resident memory of a process in kilobytes.
-inline long resident_kilobytes(int pid) {
+// A memory figure of a process in kilobytes, by its name in /proc/<pid>/status.
+inline long status_kilobytes(int pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(field + ":", 0) == 0) return strtol(line.c_str() + field.size() + 1, nullptr, 10);
     return -1;
 }
+
+// Resident memory of a process in kilobytes.
+inline long resident_kilobytes(int pid) { return status_kilobytes(pid, "VmRSS"); }
+
+// The part of it in shared mappings that the process has touched.
+inline long resident_shared_kilobytes(int pid) { return status_kilobytes(pid, "RssShmem"); }
 
 // Everything read from fd until text appears, the output ends or the deadline passes.
 inline std::string read_fd_until(int fd, const std::string& text, int timeout_ms) {
