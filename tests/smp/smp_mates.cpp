@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine_search.h"
-#include "naive_moves.h"
+#include "naive_rules.h"
 
 namespace {
 

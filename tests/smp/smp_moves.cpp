@@ -10,7 +10,7 @@
 
 #include "engine_search.h"
 #include "naive_board.h"
-#include "naive_moves.h"
+#include "naive_rules.h"
 #include "process_watch.h"
 
 namespace {
@@ -21,7 +21,7 @@ constexpr int SearchMs = 30000;
 long perft(const naive::Game& game, int depth) {
     if (depth == 0) return 1;
     long count = 0;
-    for (const naive::Move& move : naive::legal_moves(game)) count += perft(naive::after(game, move), depth - 1);
+    for (const std::string& move : naive::legal_moves(game)) count += perft(naive::after(game, move), depth - 1);
     return count;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine_search.h"
-#include "naive_moves.h"
+#include "naive_rules.h"
 #include "process_watch.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine_process.h"
-#include "naive_moves.h"
+#include "naive_rules.h"
 
 // Deadlines guard against hangs only.
 inline constexpr int StartDeadlineMs = 60000;
@@ -63,10 +63,8 @@ inline TAnswer run_search(EngineProcess& engine, const std::string& fen, const s
 // otherwise what is wrong.
 inline std::string illegality(const std::string& fen, const TAnswer& answer) {
     const naive::Game game = naive::parse_game(fen);
-    naive::Move best;
-    if (!naive::find_move(game, answer.best, &best)) return "illegal best move in " + answer.line;
-    naive::Move reply;
-    if (!answer.ponder.empty() && !naive::find_move(naive::after(game, best), answer.ponder, &reply))
+    if (!naive::is_legal(game, answer.best)) return "illegal best move in " + answer.line;
+    if (!answer.ponder.empty() && !naive::is_legal(naive::after(game, answer.best), answer.ponder))
         return "illegal expected reply in " + answer.line;
     return "";
 }

@@ -214,4 +214,36 @@ inline int first_illegal(Game g, const std::vector<std::string>& line) {
     return -1;
 }
 
+// The game after a legal move, the game itself unchanged.
+inline Game after(Game g, const std::string& move) {
+    play(g, move);
+    return g;
+}
+
+// Whether the side to move can force mate in at most n of its own moves, by trying
+// every line: some move mates at once or, with n > 1, leaves only replies after each
+// of which a mate within n - 1 follows.
+inline bool mates_within(const Game& g, int n) {
+    for (const std::string& move : legal_moves(g)) {
+        const Game next = after(g, move);
+        const std::vector<std::string> replies = legal_moves(next);
+        if (replies.empty()) {
+            if (in_check(next.board, next.board.turn)) return true;
+            continue;
+        }
+        if (n == 1) continue;
+        bool forced = true;
+        for (const std::string& reply : replies)
+            if (!mates_within(after(next, reply), n - 1)) {
+                forced = false;
+                break;
+            }
+        if (forced) return true;
+    }
+    return false;
+}
+
+// The mate distance: the side to move mates in exactly n moves.
+inline bool mate_in_exactly(const Game& g, int n) { return mates_within(g, n) && (n == 1 || !mates_within(g, n - 1)); }
+
 }  // namespace naive
