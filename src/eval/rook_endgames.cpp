@@ -29,10 +29,10 @@ template <int me> int krpkrx() {
     const int m_king = king_of<me>(), o_king = king_of<opp>();
     const int m_rook = lsb(Board.bb[IRook<me>]);
     const int o_rook = lowest<me>(Board.bb[IRook<opp>]);
-    const uint64 extra = non_rook_pieces<opp>();
     // A second defending rook is extra material as much as any other piece: counted
     // as nothing, a lost ending could pass for a dead draw.
-    const int drawish = extra || several(Board.bb[IRook<opp>]) ? 8 : 0;
+    const uint64 extra = non_rook_pieces<opp>() | (Board.bb[IRook<opp>] & ~bit(o_rook));
+    const int drawish = extra ? 8 : 0;
     const bool to_move = Current->turn == me;
     const bool rook_pawn = (RookFiles & bit(sq)) != 0;
     auto rank = [](int square) { return rank_from<me>(square); };

@@ -123,6 +123,8 @@ TEST(EndgameScaling, SecondDefendingRookIsExtraMaterial) {
         {"rook pawn, king in front, one rook: dead draw", "k6r/8/8/P7/8/2K5/8/3R4 w - - 0 1", 32, 0},
         {"the same against two rooks", "k5rr/8/8/P7/8/2K5/8/3R4 w - - 0 1", 32, 8},
         {"Lucena with a second defending rook", "3K4/3P1k2/8/8/8/8/2r5/4R2r w - - 0 1", 32, 32},
+        // Beside the pawn and level with it, the second rook can stop it as any piece can.
+        {"the second rook beside the pawn", "k7/8/8/Pr6/8/2K5/7r/3R4 w - - 0 1", 32, 32},
     };
     probe::expect_endgame_muls(cases);
 }
