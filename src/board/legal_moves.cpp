@@ -90,3 +90,11 @@ template <int me> int* legal_moves(int* list) {
 int* gen_legal_moves(int* list) {
     return Current->turn == White ? legal_moves<White>(list) : legal_moves<Black>(list);
 }
+
+bool is_legal_move(int move) {
+    int list[MaxMoves];
+    const int* const end = gen_legal_moves(list);
+    for (const int* p = list; p < end; ++p)
+        if ((*p & 0xffff) == move) return true;
+    return false;
+}

@@ -20,3 +20,6 @@ template <int me> int* gen_delta_moves(int* list);
 // A position without exactly one king a side, or whose side not to move is in
 // check, gets an empty list.
 int* gen_legal_moves(int* list);
+// move is one of the legal moves of the evaluated current position (the record's own
+// list serves as scratch).
+bool is_legal_move(int move);

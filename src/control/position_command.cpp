@@ -21,15 +21,6 @@ constexpr int FenTextSize = 256;
 // Refused move tokens are quoted up to this length.
 constexpr int QuotedTokenSize = 32;
 
-// The listed move must be one of the legal moves of the (evaluated) position.
-bool is_legal_here(int move) {
-    int list[MaxMoves];
-    const int* const end = gen_legal_moves(list);
-    for (const int* entry = list; entry < end; ++entry)
-        if ((*entry & 0xffff) == move) return true;
-    return false;
-}
-
 // Keeps the keys since the last irreversible move, the only ones repetition tests read.
 void rebase_key_stack() {
     const int kept = Current->ply < sp ? Current->ply : sp;
@@ -61,7 +52,7 @@ bool make_listed_moves(const char* s) {
         const int length = int(end - s);
         evaluate();
         const int move = length == 4 || length == 5 ? move_from_string(s) : 0;
-        if (!move || !is_legal_here(move)) {
+        if (!move || !is_legal_move(move)) {
             report_refused_token(s, length);
             return false;
         }

@@ -13,20 +13,11 @@ int pv_length = 0;
 
 namespace {
 
-// A stored move may come from a torn or colliding entry: only one of the position's
-// legal moves is made. The position must be evaluated.
-bool is_legal_here(int move) {
-    int list[MaxMoves];
-    const int* const end = gen_legal_moves(list);
-    for (const int* p = list; p < end; p++)
-        if ((*p & 0xffff) == move) return true;
-    return false;
-}
-
 template <int me> void pick_pv_from() {
     const int move = stored_move();
     evaluate();
-    if (!move || !is_legal_here(move)) {
+    // A stored move may come from a torn or colliding entry: only a legal one is made.
+    if (!move || !is_legal_move(move)) {
         PV[pvp] = 0;
         return;
     }
@@ -63,7 +54,7 @@ template <int me> int draw_in_pv() {
     const int move = entry->move;
     if (!move) return 0;
     evaluate();
-    if (!is_legal_here(move)) return 0;
+    if (!is_legal_move(move)) return 0;
     do_move<me>(move);
     const int draw = draw_in_pv<1 - me>();
     undo_move<me>(move);
