@@ -167,3 +167,35 @@ TEST(Epd, TheEngineAnswersSearchesAfterwards) {
     engine.send("stop");
     EXPECT_TRUE(engine.read_until_prefix("bestmove ", 5000).has_value());
 }
+
+namespace {
+
+long long benchmark_nodes(const std::vector<std::string>& lines) {
+    static const std::regex form(R"(info string epd \d+ positions, (\d+) nodes)");
+    for (const auto& line : lines) {
+        std::smatch m;
+        if (std::regex_match(line, m, form)) return std::stoll(m[1]);
+    }
+    return -1;
+}
+
+}  // namespace
+
+// The benchmark's positions are not the interface's game: the last "go"'s
+// "searchmoves" list does not narrow their root moves.
+TEST(Epd, TheLastSearchMovesListDoesNotApply) {
+    const std::vector<std::string> lines = {KiwipeteFen};
+    EpdDirectory dir(&lines);
+    long long nodes[2];
+    for (int narrowed = 0; narrowed < 2; narrowed++) {
+        EngineProcess engine;
+        engine.send("setoption name Threads value 1");
+        engine.send("setoption name Hash value 1");
+        engine.send("position startpos");
+        engine.send(narrowed ? "go depth 1 searchmoves a2a3" : "go depth 1");
+        ASSERT_TRUE(engine.read_until_prefix("bestmove", 20000).has_value());
+        nodes[narrowed] = benchmark_nodes(run_epd(engine, "epd 4"));
+        ASSERT_GT(nodes[narrowed], 0);
+    }
+    EXPECT_EQ(nodes[1], nodes[0]);
+}
