@@ -45,23 +45,8 @@ inline bool probe_table(TEvasionNode& n, int& value) {
         }
         if (e.low_depth < n.depth - 8 || e.low < -32759) n.hash_value = -MateScore;
     }
-    if (n.depth < 20) return false;
-    const TPVEntry* found = probe_pv_hash();
-    if (!found) return false;
-    const TPVEntry e = *found;
-    hash_low(e.move, e.value, e.depth);
-    hash_high(e.value, e.depth);
-    if (e.depth >= n.depth) {
-        if (e.move) Current->best = e.move;
-        value = e.value;
-        return true;
-    }
-    if (e.move && n.hash_depth < e.depth) {
-        n.hash_move = Current->best = e.move;
-        n.hash_value = e.value;
-        n.hash_depth = e.depth;
-    }
-    return false;
+    // Deep enough, the PV table's value ends a node in check whatever its context.
+    return n.depth >= 20 && probe_pv_table(n.depth, true, false, {n.hash_move, n.hash_value, n.hash_depth}, value);
 }
 
 template <int me> inline int evasion_extension(const TEvasionNode& n, int move, bool exclusion) {

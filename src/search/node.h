@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "eval/evaluate.h"
 #include "search/draws.h"
+#include "search/hash.h"
 #include "search/history.h"
 
 // Neither a capture nor en passant nor a promotion (castling counts as quiet).
@@ -59,6 +60,36 @@ inline bool zero_window_ends_at_entry(int beta, int& value) {
         return false;
     }
     return true;
+}
+
+// The PV table in a zero-window node: its value is copied into the transposition table
+// as both bounds; when deep enough it ends the node if can_end (and, with
+// check_context, the fifty-move context matches); otherwise its move may become the
+// hash move. True with *value set when the node ends here.
+struct THashMove {
+    int& move;
+    int& value;
+    int& depth;
+};
+inline bool probe_pv_table(int depth, bool can_end, bool check_context, THashMove hash, int& value) {
+    const TPVEntry* found = probe_pv_hash();
+    if (!found) return false;
+    const TPVEntry e = *found;
+    hash_low(e.move, e.value, e.depth);
+    hash_high(e.value, e.depth);
+    if (e.depth >= depth) {
+        if (e.move) Current->best = e.move;
+        if (can_end && (!check_context || same_fifty_move_context(Current->ply, e.ply))) {
+            value = e.value;
+            return true;
+        }
+    }
+    if (e.move && hash.depth < e.depth) {
+        hash.move = Current->best = e.move;
+        hash.depth = e.depth;
+        hash.value = e.value;
+    }
+    return false;
 }
 
 // Drops from Current->mask (set to the enemy pieces) the capture classes that cannot

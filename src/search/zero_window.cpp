@@ -87,29 +87,6 @@ template <int me> inline bool probe_table(TNode& n, int& value) {
     return false;
 }
 
-// The PV table, deep in the tree: its value as both bounds, and as the result when
-// it is deep enough and the fifty-move context matches.
-inline bool probe_pv_table(TNode& n, int& value) {
-    const TPVEntry* found = probe_pv_hash();
-    if (!found) return false;
-    const TPVEntry e = *found;
-    hash_low(e.move, e.value, e.depth);
-    hash_high(e.value, e.depth);
-    if (e.depth >= n.depth) {
-        if (e.move) Current->best = e.move;
-        if (!(n.flags & NeedBestMove) && same_fifty_move_context(Current->ply, e.ply)) {
-            value = e.value;
-            return true;
-        }
-    }
-    if (e.move && n.hash_depth < e.depth) {
-        n.hash_move = Current->best = e.move;
-        n.hash_depth = e.depth;
-        n.hash_value = e.value;
-    }
-    return false;
-}
-
 // The same node searched shallower for a move to try first.
 template <int me> inline void internal_deepening(TNode& n) {
     if (n.depth < 12 || (n.flags & NoNullIid)) return;
@@ -369,7 +346,8 @@ template <int me, bool exclusion> int search(int beta, int depth, int flags) {
             return q > Current->score + 50 ? q : Current->score + 50;
         }
         if (probe_table<me>(n, value)) return value;
-        if (depth >= 20 && probe_pv_table(n, value)) return value;
+        const THashMove hash{n.hash_move, n.hash_value, n.hash_depth};
+        if (depth >= 20 && probe_pv_table(depth, !(flags & NeedBestMove), true, hash, value)) return value;
         const int start_score = depth >= 10 ? beta - 1 : height() - MateScore;
         n.score = start_score;
         internal_deepening<me>(n);
