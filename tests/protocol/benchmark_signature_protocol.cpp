@@ -1,0 +1,46 @@
+// The benchmark's node total with one process is the search's signature: the same
+// positions, depth and hash size give the same tree, in every build. It changes only
+// when the search or the evaluation is meant to change, and the commit that changes it
+// says why and sets the new total here and in the README.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine_search.h"
+#include "search_session.h"
+
+namespace {
+
+// bench/search.sh: bench/op.epd, twelve plies, one process, 64 MB of hash.
+constexpr long long BenchmarkNodes = 24795997;
+constexpr int BenchmarkDepth = 12;
+
+TEST(BenchmarkSignature, NodeTotalOfTheBenchmarkAtOneProcess) {
+    if (session::sanitizer_build()) GTEST_SKIP() << "the signature is the release builds' figure";
+    char pattern[] = "/tmp/tesk_bench_XXXXXX";
+    const std::filesystem::path dir = mkdtemp(pattern);
+    std::filesystem::copy_file(BENCH_EPD, dir / "op.epd");
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    {
+        EngineProcess engine;
+        ASSERT_TRUE(set_up_engine(engine, 1, 64));
+        ASSERT_TRUE(engine.send("epd " + std::to_string(BenchmarkDepth)));
+        std::vector<std::string> lines;
+        const auto total = engine.read_until_prefix("info string epd ", 600000, &lines);
+        ASSERT_TRUE(total) << "the benchmark did not finish";
+        static const std::regex form(R"(info string epd (\d+) positions, (\d+) nodes)");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(*total, m, form)) << *total;
+        EXPECT_EQ(std::stoll(m[2]), BenchmarkNodes) << "see the comment at the top of this file";
+    }
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
