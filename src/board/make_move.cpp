@@ -253,6 +253,7 @@ void do_null() {
     Next->threat = Current->threat;
     Next->passer = Current->passer;
     Next->score = sint16(-Current->score);
+    Next->mul = Current->mul;
     Next->move = 0;
     Next->gen_flags = 0;
     Current = Next;

@@ -16,7 +16,9 @@ struct TData {
     uint64 passer;
     uint64 xray[2], pin[2];
     uint64 threat, mask;
-    uint8 turn, castle_flags, ply, ep_square, capture, gen_flags, piece, stage, mul, dummy;
+    uint8 turn, castle_flags, ply, ep_square, capture, gen_flags, piece, stage;
+    uint8 mul;  // the draw scale the evaluation applied: 32 none, 0 a dead draw
+    uint8 dummy;
     sint16 score;
     uint16 move;
     uint16 killer[3], ref[2];

@@ -146,6 +146,7 @@ template <bool HPopCnt> void evaluation() {
     int s = EI.material->score + (opening_of(EI.score) * phase + endgame_of(EI.score) * (128 - phase)) / 128;
     if (record.ply > 49) s /= 2;
     s = draw_scaled<HPopCnt>(EI, s);
+    record.mul = uint8(EI.mul);
     if (record.turn) s = -s;
     record.score = sint16(std::clamp(s, -EvalLimit, EvalLimit));
     update_delta();

@@ -25,6 +25,7 @@ template <bool HPopCnt> void eval_unusual_material(TEvalInfo& EI) {
     int score = (phase * opening_of(EI.score) + (24 - phase) * endgame_of(EI.score)) / 24;
     if (Current->turn) score = -score;
     Current->score = sint16(score);
+    Current->mul = 32;
     update_delta();
 }
 

@@ -82,10 +82,10 @@ template <int me, bool exclusion> int search_evasion(int beta, int depth, int fl
         }
         if (flags & EntryEval) evaluate();
         Current->mask = ~uint64(0);
-        if (depth <= 3 && Current->score - 10 < beta) {
+        if (depth <= 3 && in_check_credit() < beta) {
             // Near the horizon only captures and promotions can lift the score to beta.
             Current->mask = Board.bb[opp];
-            n.score = Current->score - 10;
+            n.score = in_check_credit();
             capture_margin<me>(beta, n.score);
         }
     }

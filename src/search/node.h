@@ -10,6 +10,17 @@
 #include "search/hash.h"
 #include "search/history.h"
 
+// The stand-pat value is a little above the static score: the side to move has the move.
+inline constexpr int StandPatBonus = 3;
+
+// What the zero-window searches credit a side in check near the horizon before any
+// capture is searched: a little below the static score, since an evasion costs
+// something. In a dead draw every position scores 0 and the side that gave the check
+// stands pat at its bonus, so a quiet evasion is worth exactly minus that bonus there;
+// crediting less would let every check near the horizon fail high in the zero-window
+// search only for the PV re-search to refute it, and the tree would explode.
+inline int in_check_credit() { return Current->score - (Current->mul ? 10 : StandPatBonus); }
+
 // Neither a capture nor en passant nor a promotion (castling counts as quiet).
 inline bool is_quiet(int move) { return !Board.square[target_of(move)] && !(move & 0xe000); }
 

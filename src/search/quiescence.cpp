@@ -9,8 +9,6 @@
 
 namespace {
 
-// The stand-pat value is a little above the static score: the side to move has the move.
-constexpr int StandPatBonus = 3;
 constexpr int SeeThreshold = -50;
 constexpr int DeltaMovesPerNode = 3;
 
@@ -195,8 +193,8 @@ template <int me, bool pv> int q_evasion(int alpha, int beta, int depth, int fla
     int score = mated;
     Current->mask = ~uint64(0);
     if (!pv) {
-        score = s - 10;
-        if (alpha < s - 10) {
+        score = in_check_credit();
+        if (alpha < score) {
             score = mated;
         } else {
             Current->mask = Board.bb[opp];

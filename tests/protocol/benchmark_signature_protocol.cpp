@@ -17,7 +17,7 @@
 namespace {
 
 // bench/search.sh: bench/op.epd, twelve plies, one process, 64 MB of hash.
-constexpr long long BenchmarkNodes = 24795997;
+constexpr long long BenchmarkNodes = 20903704;
 constexpr int BenchmarkDepth = 12;
 
 TEST(BenchmarkSignature, NodeTotalOfTheBenchmarkAtOneProcess) {

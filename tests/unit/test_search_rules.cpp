@@ -307,6 +307,34 @@ TEST_F(SearchRules, DepthOneIsTheQuiescenceSearch) {
             }
 }
 
+// Near the horizon the zero-window searches credit a side in check with a little less
+// than its static score before any capture. In a dead draw every position scores 0
+// and the checking side stands pat at +3, so the credit there is exactly -3: with
+// -10 every check near the horizon would seem to win 10 in the zero-window search.
+TEST_F(SearchRules, CheckNearTheHorizonIsCreditedBelowTheStaticScore) {
+    struct TCase {
+        const char* why;
+        const char* fen;  // the side to move is in check and can capture nothing
+        int below;        // the credit below the static score
+    };
+    const TCase cases[] = {
+        {"wrong bishop: a dead draw", "6k1/8/4B2P/6K1/8/8/8/8 b - - 0 1", 3},
+        {"a knight more: no draw scale", "6k1/8/4B2P/6K1/8/8/8/N7 b - - 0 1", 10},
+    };
+    for (const TCase& c : cases)
+        for (const std::string& fen : {std::string(c.fen), checks::flip_fen(c.fen)}) {
+            ASSERT_TRUE(fresh_position(fen));
+            const int credit = Current->score - c.below;
+            const int q = Current->turn == White ? q_evasion<White, false>(credit, credit + 1, 1, 0)
+                                                 : q_evasion<Black, false>(credit, credit + 1, 1, 0);
+            EXPECT_EQ(q, credit) << c.why << ": " << fen;
+            for (int depth : {2, 3}) {
+                ASSERT_TRUE(fresh_position(fen));
+                EXPECT_EQ(evasion(credit + 1, depth, 0), credit) << c.why << ": " << fen << " depth " << depth;
+            }
+        }
+}
+
 struct TPVTableCase {
     const char* why;
     int node_ply, entry_ply, entry_depth, value;
