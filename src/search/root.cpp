@@ -17,6 +17,7 @@
 #include "search/pv_line.h"
 #include "search/search.h"
 #include "search/smp.h"
+#include "search/smp_atomics.h"
 #include "search/split_point.h"
 #include "search/state.h"
 
@@ -36,7 +37,7 @@ constexpr int FullWindow = MateScore;
 
 void clear_searching_bit() {
     Searching = 0;
-    __atomic_and_fetch(&Smpi->searching, ~int64(1), __ATOMIC_SEQ_CST);
+    clear_bits(Smpi->searching, bit(0));
 }
 
 // Milliseconds since "go", as a 32-bit difference of the tick so that a wrap of the

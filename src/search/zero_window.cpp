@@ -9,6 +9,7 @@
 #include "search/node.h"
 #include "search/search.h"
 #include "search/smp.h"
+#include "search/smp_atomics.h"
 #include "search/split_point.h"
 
 namespace {
@@ -31,13 +32,13 @@ struct TNode {
 // the split points; now and then the main process checks the clock and the input.
 inline void count_and_poll() {
     if (nodes <= check_node_smp + 16) return;
-    __atomic_add_fetch(&Smpi->nodes, int64(nodes - check_node_smp), __ATOMIC_RELAXED);
+    add_to_total(Smpi->nodes, nodes - check_node_smp);
     check_node_smp = nodes;
     check_state();
     if (parent && nodes > check_node + 16384) {
         check_node = nodes;
         check_time(1);
-        if (Searching) __atomic_or_fetch(&Smpi->searching, int64(1) << Id, __ATOMIC_SEQ_CST);
+        if (Searching) set_bits(Smpi->searching, bit(Id));
     }
 }
 
