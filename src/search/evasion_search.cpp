@@ -69,7 +69,7 @@ template <int me, bool exclusion> int search_evasion(int beta, int depth, int fl
     n.depth = depth;
     n.flags = flags;
     n.score = height() - MateScore;
-    if ((flags & EntryChecks) && zero_window_ends_at_entry(beta, value)) return value;
+    if ((flags & EntryChecks) && ends_at_entry(beta - 1, beta, value)) return value;
 
     if constexpr (exclusion) {
         n.score = beta - 1;

@@ -54,23 +54,37 @@ inline bool is_thin_endgame() {
     return popcnt(pieces) <= 4;
 }
 
-// The entry checks of the zero-window searches: mate distance, height, fifty-move
-// rule and repetition; true with *value set when the node ends here.
-inline bool zero_window_ends_at_entry(int beta, int& value) {
+// The height limit and the draws: near the end of the ply records a node stands on
+// its static score, and the fifty-move rule and a repetition score 0. True with value
+// set when the node ends here.
+inline bool ends_by_height_or_draw(int& value) {
+    if (height() >= 126) {
+        evaluate();
+        value = Current->score;
+        return true;
+    }
+    if (Current->ply > 99 || is_repetition()) {
+        value = 0;
+        return true;
+    }
+    return false;
+}
+
+// The entry checks of the searches above the horizon: the mate-distance bounds first
+// (a node mated here still reaches a beta that low; one that cannot get above alpha
+// even by mating at once ends at alpha), then the height limit and the draws. The
+// zero-window searches pass alpha = beta - 1.
+inline bool ends_at_entry(int alpha, int beta, int& value) {
     const int h = height();
     if (beta <= h - MateScore) {
         value = beta;
-    } else if (beta > MateScore - h) {
-        value = beta - 1;
-    } else if (h >= 126) {
-        evaluate();
-        value = Current->score;
-    } else if (Current->ply > 99 || is_repetition()) {
-        value = 0;
-    } else {
-        return false;
+        return true;
     }
-    return true;
+    if (alpha >= MateScore - h) {
+        value = alpha;
+        return true;
+    }
+    return ends_by_height_or_draw(value);
 }
 
 // The PV table in a zero-window node: its value is copied into the transposition table

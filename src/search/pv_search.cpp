@@ -199,6 +199,7 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
     TPVNode n{};
     n.start_knodes = int(nodes >> 10);
     const int h = height();
+    int value;
     if constexpr (root) {
         if (depth < 2) depth = 2;
         if (!RootList[0]) return 0;
@@ -209,13 +210,7 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
         order_root_moves();
     } else {
         if (depth <= 1) return q_search<me, true>(alpha, beta, 1, FirstTry);
-        if (beta <= h - MateScore) return beta;
-        if (alpha >= MateScore - h) return alpha;
-        if (h >= 126) {
-            evaluate();
-            return Current->score;
-        }
-        if (Current->ply > 99 || is_repetition()) return 0;
+        if (ends_at_entry(alpha, beta, value)) return value;
     }
     n.alpha = alpha;
     n.old_alpha = alpha;
@@ -223,7 +218,6 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
     n.depth = depth;
     n.flags = flags;
 
-    int value;
     if (probe_tables<me>(n, value)) return value;
     if constexpr (root) {
         n.hash_move = RootList[0] & 0xffff;

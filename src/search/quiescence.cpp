@@ -12,22 +12,6 @@ namespace {
 constexpr int SeeThreshold = -50;
 constexpr int DeltaMovesPerNode = 3;
 
-// Height, fifty-move rule and repetition; true with *value set when the node ends here.
-// The height is tested whatever the flags: null-move replies and razoring enter without
-// entry checks, and a move made at the last record would write past the stack.
-inline bool ends_at_entry(int& value) {
-    if (height() >= 126) {
-        evaluate();
-        value = Current->score;
-        return true;
-    }
-    if (Current->ply > 99 || (Current->ply >= 4 && is_repetition())) {
-        value = 0;
-        return true;
-    }
-    return false;
-}
-
 // Updates score and alpha with a child's value; true on a fail high.
 inline bool raise(int v, int& score, int& alpha, int beta) {
     if (v <= score) return false;
@@ -90,7 +74,9 @@ template <int me, bool pv> inline int child_q(int move, int alpha, int beta, int
 template <int me, bool pv> int q_search(int alpha, int beta, int depth, int flags) {
     constexpr int opp = 1 - me;
     int value;
-    if (ends_at_entry(value)) return value;
+    // The height is tested whatever the flags: null-move replies and razoring enter
+    // without entry checks, and a move made at the last record would write past the stack.
+    if (ends_by_height_or_draw(value)) return value;
     if (flags & EntryEval) evaluate();
     if (in_check<me>()) return q_evasion<me, pv>(alpha, beta, depth, QHashProbe);
 
@@ -182,7 +168,7 @@ template <int me, bool pv> int q_search(int alpha, int beta, int depth, int flag
 template <int me, bool pv> int q_evasion(int alpha, int beta, int depth, int flags) {
     constexpr int opp = 1 - me;
     int value;
-    if (ends_at_entry(value)) return value;
+    if (ends_by_height_or_draw(value)) return value;
 
     int hash_move = 0;
     if ((flags & QHashProbe) && probe_bounds<pv>(alpha, beta, hash_move, value)) return value;

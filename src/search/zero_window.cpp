@@ -326,7 +326,7 @@ template <int me, bool exclusion> int search(int beta, int depth, int flags) {
     count_and_poll();
     if (depth <= 1) return q_search<me, false>(beta - 1, beta, 1, flags);
     int value;
-    if ((flags & EntryChecks) && zero_window_ends_at_entry(beta, value)) return value;
+    if ((flags & EntryChecks) && ends_at_entry(beta - 1, beta, value)) return value;
 
     TNode n{};
     n.beta = beta;
