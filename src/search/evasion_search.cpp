@@ -18,7 +18,7 @@ struct TEvasionNode {
 
 // The table's bounds and move; true with *value set when one ends the node.
 inline bool probe_table(TEvasionNode& n, int& value) {
-    n.hash_move = n.flags & 0xffff;
+    n.hash_move = move_of(n.flags);
     Current->best = n.hash_move;
     n.hash_value = -MateScore;
     n.hash_depth = -1;
@@ -73,7 +73,7 @@ template <int me, bool exclusion> int search_evasion(int beta, int depth, int fl
 
     if constexpr (exclusion) {
         n.score = beta - 1;
-        n.hash_move = flags & 0xffff;
+        n.hash_move = move_of(flags);
     } else {
         if (probe_table(n, value)) return value;
         if (n.hash_value >= -29999 && n.hash_depth >= depth) {
@@ -115,8 +115,9 @@ template <int me, bool exclusion> int search_evasion(int beta, int depth, int fl
                 // The stored move leaves the own king attacked.
                 undo_move<me>(n.hash_move);
             } else {
-                const int strong = n.hash_value >= beta && n.hash_depth >= depth - 12;
-                const int v = -search<opp, false>(1 - beta, depth + ext - 2, ext << 16 | (strong ? 0xb00000 : 0x300000));
+                // The king test has evaluated the reply's position already.
+                const int reply = hash_move_try(hash_proves(n.hash_value, n.hash_depth, beta, depth)) & ~EntryEval;
+                const int v = -search<opp, false>(1 - beta, depth + ext - 2, ext << 16 | reply);
                 undo_move<me>(n.hash_move);
                 n.cnt = 1;
                 if (v > n.score) {
@@ -140,7 +141,7 @@ template <int me, bool exclusion> int search_evasion(int beta, int depth, int fl
     for (int move; (move = pick_move());) {
         if (move == n.hash_move || !passes_pin_filter<me>(move)) continue;
         n.cnt++;
-        if (beta > 0 && Current->ply >= 2 && is_quiet(move) && !(move & 0xf000) && takes_back_own_move(move)) {
+        if (beta > 0 && Current->ply >= 2 && is_quiet(move) && !(move & FlagMask) && takes_back_own_move(move)) {
             if (n.score < 0) n.score = 0;
             continue;
         }

@@ -9,6 +9,7 @@
 #include "search/draws.h"
 #include "search/hash.h"
 #include "search/history.h"
+#include "search/search.h"
 
 // The stand-pat value is a little above the static score: the side to move has the move.
 inline constexpr int StandPatBonus = 3;
@@ -21,8 +22,12 @@ inline constexpr int StandPatBonus = 3;
 // search only for the PV re-search to refute it, and the tree would explode.
 inline int in_check_credit() { return Current->score - (Current->mul ? 10 : StandPatBonus); }
 
+// The flags of en passant and the promotions: moves that change material even when
+// their target square is empty.
+inline constexpr int TacticalFlags = FlagMask & ~MoveCastle;
+
 // Neither a capture nor en passant nor a promotion (castling counts as quiet).
-inline bool is_quiet(int move) { return !Board.square[target_of(move)] && !(move & 0xe000); }
+inline bool is_quiet(int move) { return !Board.square[target_of(move)] && !(move & TacticalFlags); }
 
 template <int me> inline bool in_check() { return (Current->att[1 - me] & Board.bb[IKing<me>]) != 0; }
 
@@ -37,13 +42,16 @@ template <int me> inline bool enemy_pawn_about_to_promote() {
     return (shift<Up<opp>>(Board.bb[IPawn<opp>] & RankOf<opp>(6)) & ~occupancy()) != 0;
 }
 
+// The origin and target of a move, without its flags.
+inline constexpr int SquareBits = 0xfff;
+
 // The positional gain recorded for a quiet move of the piece on its origin.
-inline int delta_of(int move) { return Delta[Board.square[origin_of(move)] << 12 | (move & 0xfff)]; }
+inline int delta_of(int move) { return Delta[Board.square[origin_of(move)] << 12 | (move & SquareBits)]; }
 
 // The move takes back the side to move's own previous move, which had no flags.
 inline bool takes_back_own_move(int move) {
     const int previous = (Current - 1)->move;
-    return !(previous & 0xf000) && move == (target_of(previous) << 6 | origin_of(previous));
+    return !(previous & FlagMask) && move == (target_of(previous) << 6 | origin_of(previous));
 }
 
 // No queen on the board and at most four pieces other than pawns and kings.
@@ -86,6 +94,16 @@ inline bool ends_at_entry(int alpha, int beta, int& value) {
     }
     return ends_by_height_or_draw(value);
 }
+
+// A lower bound at beta, stored at most 12 half-plies shallower than the node: the
+// table as good as proves the hash move.
+inline bool hash_proves(int hash_value, int hash_depth, int beta, int depth) {
+    return hash_value >= beta && hash_depth >= depth - 12;
+}
+
+// The flags of the hash move's reply: when the table proves the move, the reply does
+// without null move and internal deepening, as a re-search does.
+inline int hash_move_try(bool proven) { return proven ? FullReSearch : FirstTry; }
 
 // The PV table in a zero-window node: its value is copied into the transposition table
 // as both bounds; when deep enough it ends the node if can_end (and, with

@@ -81,7 +81,7 @@ template <int me> inline void internal_deepening(TPVNode& n) {
         for (int i = 0; i < 5 && !success; i++) {
             const int m = alpha - (8 << i);
             if (n.hash_move && n.hash_depth >= depth - 8 && n.hash_value >= m) break;
-            v = search<me, false>(m, depth - 8, n.hash_move | NeedBestMove | KeepKillers | NoNullIid | QHashProbe);
+            v = search<me, false>(m, depth - 8, n.hash_move | DeepeningTry);
             success = v >= m;
         }
     }
@@ -154,7 +154,7 @@ inline void order_root_moves() {
     int* end = RootList;
     while (*end) end++;
     sort_moves(RootList, end);
-    for (int* p = RootList; p < end; p++) *p &= 0xffff;
+    for (int* p = RootList; p < end; p++) *p = move_of(*p);
     RootList[0] |= 2 << 16;
 }
 
@@ -183,7 +183,7 @@ inline int cut(const TPVNode& n, int move, int v) {
 
 // The depth of a later move's first, zero-window try: late quiet moves are reduced.
 template <bool root> inline int reduced_depth(const TPVNode& n, int move, int full_depth) {
-    if (n.depth < 6 || (move & 0xe000) || Board.square[target_of(move)] || n.cnt < 4) return full_depth;
+    if (n.depth < 6 || !is_quiet(move) || n.cnt < 4) return full_depth;
     const TData& d = *Current;
     if (!root && !n.check && (move == d.killer[1] || move == d.killer[2])) return full_depth;
     int r = msb(uint64(n.cnt)) - 1;
@@ -220,7 +220,7 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
 
     if (probe_tables<me>(n, value)) return value;
     if constexpr (root) {
-        n.hash_move = RootList[0] & 0xffff;
+        n.hash_move = move_of(RootList[0]);
         n.hash_value = Previous;
         n.hash_depth = depth - 2;
     }
@@ -310,7 +310,7 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
         if constexpr (root) {
             clear_ply_records();
             queue_currmove(move, n.cnt);
-        } else if (n.alpha >= 0 && d.ply >= 2 && !(move & 0xf000) && !Board.square[target_of(move)]
+        } else if (n.alpha >= 0 && d.ply >= 2 && !(move & FlagMask) && !Board.square[target_of(move)]
                    && takes_back_own_move(move)) {
             continue;
         }

@@ -24,9 +24,17 @@ inline bool raise(int v, int& score, int& alpha, int beta) {
 
 // A quiet move that takes back the own previous move, not searched when alpha ≥ 0.
 inline bool is_quiet_move_back(int move, int alpha) {
-    return alpha >= 0 && Current->ply >= 2 && !Board.square[target_of(move)] && !(move & 0xf000)
+    return alpha >= 0 && Current->ply >= 2 && !Board.square[target_of(move)] && !(move & FlagMask)
         && takes_back_own_move(move);
 }
+
+// The move captures a piece the target filter keeps, or is en passant or a promotion.
+inline bool is_tactical_here(int move) {
+    return (Current->mask & bit(target_of(move))) || (move & TacticalFlags);
+}
+
+// The largest key of a list entry: the move is picked first.
+constexpr int TopKey = 0x7fff;
 
 // Checks are tried down to depth -2, below depth 0 only when the static score is near alpha.
 inline bool tries_checks(int depth, int s, int alpha) { return depth >= 0 || (depth >= -2 && s + 50 >= alpha); }
@@ -95,7 +103,7 @@ template <int me, bool pv> int q_search(int alpha, int beta, int depth, int flag
 
     int cnt = 0;
     if (hash_move) {
-        const bool tactical = (Current->mask & bit(target_of(hash_move))) || (hash_move & 0xe000);
+        const bool tactical = is_tactical_here(hash_move);
         const bool worth = tactical || (depth >= -8 && (s + delta_of(hash_move) > alpha || is_check<me>(hash_move)));
         if (worth && is_legal<me>(hash_move) && passes_pin_filter<me>(hash_move)) {
             cnt = wins_more_than_it_risks(hash_move);
@@ -196,9 +204,9 @@ template <int me, bool pv> int q_evasion(int alpha, int beta, int depth, int fla
         Current->ref[0] = Ref[ref_index()].check_ref[0];
         Current->ref[1] = Ref[ref_index()].check_ref[1];
         mark_evasions(Current->moves);
-        if (hash_move && ((Current->mask & bit(target_of(hash_move))) || (hash_move & 0xe000)))
+        if (hash_move && is_tactical_here(hash_move))
             for (int* p = Current->moves; p < end; p++)
-                if ((*p & 0xffff) == hash_move) *p |= 0x7fff << 16;
+                if (move_of(*p) == hash_move) *p |= TopKey << 16;
     } else {
         pext = 1;
     }

@@ -116,7 +116,7 @@ template <int me> bool instant_move(const TPVEntry& e, int& prev_time) {
         LastTime = prev_time = 0;
         return false;
     }
-    if (hash_value > 0 && Current->ply >= 2 && !(best_move & 0xf000) && !Board.square[target_of(best_move)]
+    if (hash_value > 0 && Current->ply >= 2 && !(best_move & FlagMask) && !Board.square[target_of(best_move)]
         && (target_of(best_move) << 6 | origin_of(best_move)) == PrevMove)
         return false;
     do_move<me>(best_move);
@@ -245,7 +245,7 @@ void insert_line(int index) {
 }
 
 void take_best_line() {
-    best_move = MultiPV[0] & 0xffff;
+    best_move = move_of(MultiPV[0]);
     best_score = Current->score = sint16(score_of(MultiPV[0]));
 }
 
@@ -274,7 +274,7 @@ template <int me> void root() {
         do MultiPV[i] = RootList[i];
         while (RootList[i++]);
     }
-    best_move = RootList[0] & 0xffff;
+    best_move = move_of(RootList[0]);
     if (!best_move) return no_move_to_play<me>();
 
     if (!Infinite && !RootList[1]) {
@@ -301,7 +301,7 @@ template <int me> int multipv(int depth) {
     int low = MateScore;
     int cnt = 0;
     for (; cnt < PVN && MultiPV[cnt]; cnt++) {
-        const int move = MultiPV[cnt] & 0xffff;
+        const int move = move_of(MultiPV[cnt]);
         MultiPV[cnt] = move;
         announce(move, cnt + 1);
         const int e = extension<true>(move, depth);
@@ -316,7 +316,7 @@ template <int me> int multipv(int depth) {
     }
     if (cnt < PVN) return Current->score;
     for (; MultiPV[cnt]; cnt++) {
-        const int move = MultiPV[cnt] & 0xffff;
+        const int move = move_of(MultiPV[cnt]);
         announce(move, cnt + 1);
         const int e = extension<true>(move, depth);
         const int new_depth = depth - 2 + e;

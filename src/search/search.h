@@ -17,7 +17,11 @@ inline constexpr int KeepKillers = 0x1000000;  // cut-offs leave the killers alo
 inline constexpr int NeedBestMove = 0x2000000; // a bound without a move does not end the node
 inline constexpr int FirstTry = QHashProbe | EntryChecks | EntryEval;  // 0x700000
 inline constexpr int FullReSearch = FirstTry | NoNullIid;              // 0xf00000
+// The internal deepening's search of the node itself, shallower, for a move to try first.
+inline constexpr int DeepeningTry = NeedBestMove | KeepKillers | NoNullIid | QHashProbe;  // 0x3900000
 
+// The move in bits 0-15 of the flags word, or of a move-list entry (key in bits 16-31).
+inline int move_of(int word) { return word & 0xffff; }
 inline int prev_ext_of(int flags) { return (flags >> 16) & 15; }
 
 // Quiescence: captures, some checks and positional-gain moves; q_evasion when in check.

@@ -52,7 +52,7 @@ template <int me> inline bool static_cutoff(const TNode& n, int& value) {
 
 // The transposition entry's bounds and move; true with *value set when one ends the node.
 template <int me> inline bool probe_table(TNode& n, int& value) {
-    n.hash_move = n.flags & 0xffff;
+    n.hash_move = move_of(n.flags);
     Current->best = n.hash_move;
     n.hash_value = -MateScore;
     n.hash_depth = -1;
@@ -91,9 +91,9 @@ template <int me> inline bool probe_table(TNode& n, int& value) {
 // The same node searched shallower for a move to try first.
 template <int me> inline void internal_deepening(TNode& n) {
     if (n.depth < 12 || (n.flags & NoNullIid)) return;
-    if (n.hash_move && n.hash_value >= n.beta && n.hash_depth >= n.depth - 12) return;
+    if (n.hash_move && hash_proves(n.hash_value, n.hash_depth, n.beta, n.depth)) return;
     if (n.high_value < n.beta && n.high_depth >= n.depth - 12) return;
-    const int v = search<me, false>(n.beta, n.depth - 8, n.hash_move | NeedBestMove | KeepKillers | NoNullIid | QHashProbe);
+    const int v = search<me, false>(n.beta, n.depth - 8, n.hash_move | DeepeningTry);
     if (v < n.beta) return;
     n.hash_depth = n.depth - 8;
     n.hash_value = n.beta;
@@ -105,7 +105,7 @@ template <int me> inline bool null_move_cutoff(const TNode& n, int& value) {
     const int depth = n.depth, beta = n.beta;
     if (depth < 4 || Current->score + 3 < beta || (n.flags & (NoNullIid | NeedBestMove))) return false;
     if (n.high_value < beta && n.high_depth >= depth - 10) return false;
-    if (depth > 11 && !(n.hash_value >= beta && n.hash_depth >= depth - 12)) return false;
+    if (depth > 11 && !hash_proves(n.hash_value, n.hash_depth, beta, depth)) return false;
     // A chain of null-move replies near the height limit would run out of ply records.
     if (beta < -29999 || !has_pieces<me>() || height() >= 125) return false;
     do_null();
@@ -150,7 +150,7 @@ template <int me> inline void prepare_move_loop(TNode& n) {
     d.ref[1] = Ref[ref_index()].ref[1];
     n.move_back = 0;
     const int previous = (Current - 1)->move;
-    if (n.beta > 0 && d.ply >= 2 && !(previous & 0xf000) && !Board.square[origin_of(previous)])
+    if (n.beta > 0 && d.ply >= 2 && !(previous & FlagMask) && !Board.square[origin_of(previous)])
         n.move_back = target_of(previous) << 6 | origin_of(previous);
     n.moves_to_play = 3 + depth * depth / 6;
     n.margin = d.score + 70 + 8 * depth + 32 * (depth > 7 ? depth - 7 : 0);
@@ -235,7 +235,7 @@ template <int me> inline int cut(const TNode& n, int move, int v) {
     const int inc = history_increment(n.depth);
     add_history_success(move, inc);
     if (move != n.hash_move && !n.sp_init && Current->stage == s_quiet)
-        for (const int* p = Current->start; p < Current->current - 1; p++) add_history_try(*p & 0xffff, inc);
+        for (const int* p = Current->start; p < Current->current - 1; p++) add_history_try(move_of(*p), inc);
     update_refutation(move);
     return value;
 }
@@ -334,7 +334,7 @@ template <int me, bool exclusion> int search(int beta, int depth, int flags) {
     n.flags = flags;
     if constexpr (exclusion) {
         n.score = beta - 1;
-        n.hash_move = flags & 0xffff;
+        n.hash_move = move_of(flags);
         prepare_move_loop<me>(n);
         if (move_loop<me, true>(n, value)) return value;
         return n.score;
@@ -343,7 +343,7 @@ template <int me, bool exclusion> int search(int beta, int depth, int flags) {
         if (in_check<me>()) return search_evasion<me, false>(beta, depth, flags & ~(EntryChecks | EntryEval));
         if (static_cutoff<me>(n, value)) return value;
         if (depth <= 3 && Current->score + 50 < beta) {
-            const int q = q_search<me, false>(beta - 1, beta, 1, (flags & 0xffff) | QHashProbe);
+            const int q = q_search<me, false>(beta - 1, beta, 1, move_of(flags) | QHashProbe);
             return q > Current->score + 50 ? q : Current->score + 50;
         }
         if (probe_table<me>(n, value)) return value;
@@ -356,9 +356,9 @@ template <int me, bool exclusion> int search(int beta, int depth, int flags) {
 
         if (n.hash_move && is_legal<me>(n.hash_move) && passes_pin_filter<me>(n.hash_move)) {
             const int ext = hash_move_extension<me>(n);
-            const int full = n.hash_value >= beta && n.hash_depth >= depth - 12 ? FullReSearch : FirstTry;
+            const int reply = hash_move_try(hash_proves(n.hash_value, n.hash_depth, beta, depth));
             do_move<me>(n.hash_move);
-            const int v = -search<1 - me, false>(1 - beta, depth + ext - 2, ext << 16 | full);
+            const int v = -search<1 - me, false>(1 - beta, depth + ext - 2, ext << 16 | reply);
             undo_move<me>(n.hash_move);
             n.cnt = n.played = 1;
             if (v > n.score) {
