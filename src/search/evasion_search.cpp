@@ -110,9 +110,7 @@ template <int me, bool exclusion> int search_evasion(int beta, int depth, int fl
                 }
             }
             do_move<me>(n.hash_move);
-            evaluate();
-            if (Current->att[opp] & Board.bb[IKing<me>]) {
-                // The stored move leaves the own king attacked.
+            if (made_move_leaves_king_attacked<me>()) {
                 undo_move<me>(n.hash_move);
             } else {
                 // The king test has evaluated the reply's position already.
@@ -134,14 +132,13 @@ template <int me, bool exclusion> int search_evasion(int beta, int depth, int fl
     }
 
     const int moves_to_play = 3 + depth * depth / 6;
-    Current->ref[0] = Ref[ref_index()].check_ref[0];
-    Current->ref[1] = Ref[ref_index()].check_ref[1];
+    load_check_refutations();
     mark_evasions(Current->moves);
     Current->current = Current->moves;
     for (int move; (move = pick_move());) {
         if (move == n.hash_move || !passes_pin_filter<me>(move)) continue;
         n.cnt++;
-        if (beta > 0 && Current->ply >= 2 && is_quiet(move) && !(move & FlagMask) && takes_back_own_move(move)) {
+        if (is_quiet_move_back(move, beta - 1)) {
             if (n.score < 0) n.score = 0;
             continue;
         }

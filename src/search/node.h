@@ -9,6 +9,7 @@
 #include "search/draws.h"
 #include "search/hash.h"
 #include "search/history.h"
+#include "search/move_order.h"
 #include "search/search.h"
 
 // The stand-pat value is a little above the static score: the side to move has the move.
@@ -48,10 +49,40 @@ inline constexpr int SquareBits = 0xfff;
 // The positional gain recorded for a quiet move of the piece on its origin.
 inline int delta_of(int move) { return Delta[Board.square[origin_of(move)] << 12 | (move & SquareBits)]; }
 
-// The move takes back the side to move's own previous move, which had no flags.
-inline bool takes_back_own_move(int move) {
+inline int reverse_of(int move) { return make_move(target_of(move), origin_of(move)); }
+
+// The quiet move that takes back the side to move's own previous move (a move without
+// flags whose origin is still empty), or 0. The searches do not search it when alpha
+// is 0 or more.
+inline int own_move_back(int alpha) {
+    if (alpha < 0 || Current->ply < 2) return 0;
     const int previous = (Current - 1)->move;
-    return !(previous & FlagMask) && move == (target_of(previous) << 6 | origin_of(previous));
+    if ((previous & FlagMask) || Board.square[origin_of(previous)]) return 0;
+    return reverse_of(previous);
+}
+
+inline bool is_quiet_move_back(int move, int alpha) { return move == own_move_back(alpha); }
+
+// The picker's refutations of the opponent's last move, for a node out of check and
+// for one in check.
+inline void load_refutations() {
+    const TRef& r = Ref[ref_index()];
+    Current->ref[0] = r.ref[0];
+    Current->ref[1] = r.ref[1];
+}
+
+inline void load_check_refutations() {
+    const TRef& r = Ref[ref_index()];
+    Current->ref[0] = r.check_ref[0];
+    Current->ref[1] = r.check_ref[1];
+}
+
+// A stored move may come from a torn or colliding entry and be illegal in ways is_legal
+// cannot see (a move that ignores a check): once it is made, the position is evaluated
+// and the mover's king tested.
+template <int me> inline bool made_move_leaves_king_attacked() {
+    evaluate();
+    return (Current->att[1 - me] & Board.bb[IKing<me>]) != 0;
 }
 
 // No queen on the board and at most four pieces other than pawns and kings.

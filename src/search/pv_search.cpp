@@ -133,15 +133,6 @@ template <int me> inline int singular_root_move(TPVNode& n, int x) {
     return x > 1 ? x : 1;
 }
 
-// A stored move may come from a torn or colliding entry and be illegal in ways
-// is_legal cannot see (a move that ignores a check): it is made and the mover's king
-// tested before it is searched. Root moves are legal by construction.
-template <int me, bool root> inline bool leaves_king_attacked() {
-    if (root) return false;
-    evaluate();
-    return (Current->att[Current->turn] & Board.bb[IKing<me>]) != 0;
-}
-
 // Announces the root move about to be searched.
 inline void queue_currmove(int move, int number) {
     move_to_string(move, score_string);
@@ -258,7 +249,8 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
             x = singular_hash_move<me>(n, x);
         }
         do_move<me>(n.hash_move);
-        if (leaves_king_attacked<me, root>()) {
+        // Root moves are legal by construction.
+        if (!root && made_move_leaves_king_attacked<me>()) {
             undo_move<me>(n.hash_move);
         } else {
             const int v = -pv_search<opp, false>(-n.beta, -n.alpha, depth - 2 + x, x << 16);
@@ -290,12 +282,10 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
     d.gen_flags = 0;
     if (n.check) {
         d.stage = stage_evasion;
-        d.ref[0] = Ref[ref_index()].check_ref[0];
-        d.ref[1] = Ref[ref_index()].check_ref[1];
+        load_check_refutations();
     } else {
         d.stage = stage_search;
-        d.ref[0] = Ref[ref_index()].ref[0];
-        d.ref[1] = Ref[ref_index()].ref[1];
+        load_refutations();
     }
     d.killer[0] = 0;
     d.moves[0] = 0;
@@ -310,8 +300,7 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
         if constexpr (root) {
             clear_ply_records();
             queue_currmove(move, n.cnt);
-        } else if (n.alpha >= 0 && d.ply >= 2 && !(move & FlagMask) && !Board.square[target_of(move)]
-                   && takes_back_own_move(move)) {
+        } else if (is_quiet_move_back(move, n.alpha)) {
             continue;
         }
         const int e = is_check<me>(move) || extension<true>(move, depth) == 2 ? 2 : n.ext;

@@ -2,6 +2,7 @@
 // tries captures, a few checks and a few quiet moves with a large recorded gain; a
 // side in check answers it.
 #include "board/make_move.h"
+#include "search/cutoff.h"
 #include "search/hash.h"
 #include "search/move_order.h"
 #include "search/node.h"
@@ -20,12 +21,6 @@ inline bool raise(int v, int& score, int& alpha, int beta) {
     if (v >= beta) return true;
     alpha = v;
     return false;
-}
-
-// A quiet move that takes back the own previous move, not searched when alpha ≥ 0.
-inline bool is_quiet_move_back(int move, int alpha) {
-    return alpha >= 0 && Current->ply >= 2 && !Board.square[target_of(move)] && !(move & FlagMask)
-        && takes_back_own_move(move);
 }
 
 // The move captures a piece the target filter keeps, or is en passant or a promotion.
@@ -158,10 +153,7 @@ template <int me, bool pv> int q_search(int alpha, int beta, int depth, int flag
                 tried++;
                 const int v = child_q<me, pv>(move, alpha, beta, depth);
                 if (raise(v, score, alpha, beta)) {
-                    if (move != Current->killer[1]) {
-                        Current->killer[2] = Current->killer[1];
-                        Current->killer[1] = uint16(move);
-                    }
+                    update_killers(move);
                     hash_low(move, v, 1);
                     return v;
                 }
@@ -201,8 +193,7 @@ template <int me, bool pv> int q_evasion(int alpha, int beta, int depth, int fla
     if (end == Current->moves) return score;
     int pext = 0;
     if (end - Current->moves >= 2) {
-        Current->ref[0] = Ref[ref_index()].check_ref[0];
-        Current->ref[1] = Ref[ref_index()].check_ref[1];
+        load_check_refutations();
         mark_evasions(Current->moves);
         if (hash_move && is_tactical_here(hash_move))
             for (int* p = Current->moves; p < end; p++)

@@ -117,7 +117,7 @@ template <int me> bool instant_move(const TPVEntry& e, int& prev_time) {
         return false;
     }
     if (hash_value > 0 && Current->ply >= 2 && !(best_move & FlagMask) && !Board.square[target_of(best_move)]
-        && (target_of(best_move) << 6 | origin_of(best_move)) == PrevMove)
+        && reverse_of(best_move) == PrevMove)
         return false;
     do_move<me>(best_move);
     const bool draws = Current->ply > 99 || is_repetition();

@@ -146,12 +146,8 @@ template <int me> inline void prepare_move_loop(TNode& n) {
     d.killer[0] = 0;
     d.stage = stage_search;
     d.gen_flags = 0;
-    d.ref[0] = Ref[ref_index()].ref[0];
-    d.ref[1] = Ref[ref_index()].ref[1];
-    n.move_back = 0;
-    const int previous = (Current - 1)->move;
-    if (n.beta > 0 && d.ply >= 2 && !(previous & FlagMask) && !Board.square[origin_of(previous)])
-        n.move_back = target_of(previous) << 6 | origin_of(previous);
+    load_refutations();
+    n.move_back = own_move_back(n.beta - 1);
     n.moves_to_play = 3 + depth * depth / 6;
     n.margin = d.score + 70 + 8 * depth + 32 * (depth > 7 ? depth - 7 : 0);
     n.razoring = 0;
