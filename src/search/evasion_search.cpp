@@ -3,6 +3,7 @@
 #include "board/make_move.h"
 #include "search/cutoff.h"
 #include "search/hash.h"
+#include "search/move_depth.h"
 #include "search/move_order.h"
 #include "search/node.h"
 #include "search/search.h"
@@ -51,7 +52,7 @@ inline bool probe_table(TEvasionNode& n, int& value) {
 
 template <int me> inline int evasion_extension(const TEvasionNode& n, int move, bool exclusion) {
     if (is_check<me>(move)) {
-        if (exclusion) return n.depth <= 15 ? 2 : 1;
+        if (exclusion) return check_extension(n.depth);
         return !n.single && n.depth >= 16 ? 1 : 2;
     }
     const int ext = extension<false>(move, n.depth);
@@ -98,17 +99,7 @@ template <int me, bool exclusion> int search_evasion(int beta, int depth, int fl
     if constexpr (!exclusion) {
         if (n.hash_move && is_legal<me>(n.hash_move) && passes_pin_filter<me>(n.hash_move)) {
             int ext = evasion_extension<me>(n, n.hash_move, false);
-            if (n.hash_value >= beta && depth >= 16) {
-                const int sd = depth - (depth / 2 < 12 ? depth / 2 : 12);
-                if (n.hash_depth >= sd) {
-                    const int prev_ext = prev_ext_of(flags);
-                    const int s = singular_extension<me>(ext, prev_ext, beta - 8, beta - 16, sd, n.hash_move);
-                    if (s) {
-                        const int s_ext = s + (prev_ext == 0) - (s == 2 && prev_ext >= 2);
-                        if (s_ext > ext) ext = s_ext;
-                    }
-                }
-            }
+            ext = singular_raised(ext, zero_window_singularity<me>(n, ext), prev_ext_of(flags));
             do_move<me>(n.hash_move);
             if (made_move_leaves_king_attacked<me>()) {
                 undo_move<me>(n.hash_move);
@@ -156,11 +147,7 @@ template <int me, bool exclusion> int search_evasion(int beta, int depth, int fl
                 }
             }
             int rd = new_depth;
-            if (n.cnt >= 4 && depth >= 6) {
-                int reduction = msb(uint64(n.cnt));
-                if (reduction >= 2 && is_thin_endgame()) reduction += reduction / 2;
-                rd = new_depth - reduction > 3 ? new_depth - reduction : 3;
-            }
+            if (n.cnt >= 4 && depth >= 6) rd = reduced_depth(new_depth, thin_endgame_raise(count_reduction(n.cnt)));
             do_move<me>(move);
             v = -search<opp, false>(1 - beta, rd, ext << 16 | FirstTry);
             if (new_depth > rd && v >= beta) v = -search<opp, false>(1 - beta, new_depth, ext << 16 | FullReSearch);

@@ -1,5 +1,5 @@
 // What the search routines share inside one node: tests on the position and on a
-// move, the capture margins and the passed-pawn extension.
+// move, the entry checks, the table probes' common steps and the capture margins.
 #pragma once
 
 #include "board/legality.h"
@@ -190,12 +190,4 @@ template <int me> inline void capture_margin(int alpha, int& score) {
             score = s + c.margin;
         }
     }
-}
-
-// A passed pawn leaving the mover's sixth or seventh rank, not too deep in the tree.
-template <bool pv> inline int extension(int move, int depth) {
-    const int origin = origin_of(move);
-    if (!(Current->passer & bit(origin)) || depth > 15) return 0;
-    const bool advanced = Current->turn == White ? origin >= 40 : rank_of(origin) <= 2;
-    return advanced ? (pv ? 2 : 1) : 0;
 }

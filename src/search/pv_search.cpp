@@ -8,6 +8,7 @@
 #include "control/engine.h"
 #include "control/reports.h"
 #include "search/hash.h"
+#include "search/move_depth.h"
 #include "search/move_order.h"
 #include "search/node.h"
 #include "search/pv_line.h"
@@ -94,43 +95,35 @@ template <int me> inline void internal_deepening(TPVNode& n) {
 // The singular test of the hash move of an inner node; returns the raised extension.
 template <int me> inline int singular_hash_move(TPVNode& n, int x) {
     n.singular = n.ex_value = 0;
-    n.ex_depth = n.depth - (n.depth / 2 < 12 ? n.depth / 2 : 12);
+    n.ex_depth = singular_depth(n.depth);
     if (!(n.hash_value > n.alpha && n.depth >= 12 && n.hash_depth >= n.ex_depth)) {
         n.ex_depth = 0;
         return x;
     }
     const int prev_ext = prev_ext_of(n.flags);
-    n.singular = singular_extension<me>(x, prev_ext, n.hash_value - 8, n.hash_value - 16, n.ex_depth, n.hash_move);
+    n.singular = singular_extension<me>(x, prev_ext, singular_bound(n.hash_value, 1), singular_bound(n.hash_value, 2),
+                                        n.ex_depth, n.hash_move);
     if (!n.singular) {
         n.ex_depth = 0;
         return x;
     }
-    const int s_ext = n.singular + (prev_ext == 0) - (n.singular >= 2 && prev_ext >= 2);
-    n.ex_value = n.hash_value - (n.singular == 2 ? 17 : 9);
-    return s_ext > x ? s_ext : x;
+    n.ex_value = exclusion_value(n.hash_value, n.singular);
+    return singular_raised(x, n.singular, prev_ext);
 }
 
 // The root's singular test of its first move, measured from the previous iteration.
 template <int me> inline int singular_root_move(TPVNode& n, int x) {
     n.ex_value = n.ex_depth = 0;
     if (!(Previous > n.alpha && n.depth >= 12)) return x;
-    const int ex_depth = n.depth - (n.depth / 2 < 12 ? n.depth / 2 : 12);
-    const int move = n.hash_move;
-    const bool check = in_check<me>();
-    if (check) Current->mask = ~uint64(0);
-    const auto excluded = [&](int margin) {
-        return check ? search_evasion<me, true>(margin, ex_depth, move) : search<me, true>(margin, ex_depth, move);
-    };
-    if (excluded(Previous - 8) >= Previous - 8) return x;
+    const int ex_depth = singular_depth(n.depth);
+    if (in_check<me>()) Current->mask = ~uint64(0);
+    const int once = singular_bound(Previous, 1), twice = singular_bound(Previous, 2);
+    if (exclusion_search<me>(once, ex_depth, n.hash_move) >= once) return x;
+    const int singular = exclusion_search<me>(twice, ex_depth, n.hash_move) < twice ? 2 : 1;
+    CurrentSI.Singular = singular;
     n.ex_depth = ex_depth;
-    if (excluded(Previous - 16) < Previous - 16) {
-        CurrentSI.Singular = 2;
-        n.ex_value = Previous - 17;
-        return x > 2 ? x : 2;
-    }
-    CurrentSI.Singular = 1;
-    n.ex_value = Previous - 9;
-    return x > 1 ? x : 1;
+    n.ex_value = exclusion_value(Previous, singular);
+    return x > singular ? x : singular;
 }
 
 // Announces the root move about to be searched.
@@ -173,14 +166,13 @@ inline int cut(const TPVNode& n, int move, int v) {
 }
 
 // The depth of a later move's first, zero-window try: late quiet moves are reduced.
-template <bool root> inline int reduced_depth(const TPVNode& n, int move, int full_depth) {
+template <bool root> inline int late_move_depth(const TPVNode& n, int move, int full_depth) {
     if (n.depth < 6 || !is_quiet(move) || n.cnt < 4) return full_depth;
     const TData& d = *Current;
     if (!root && !n.check && (move == d.killer[1] || move == d.killer[2])) return full_depth;
-    int r = msb(uint64(n.cnt)) - 1;
+    int r = count_reduction(n.cnt) - 1;
     if (move == d.ref[0] || move == d.ref[1]) r--;
-    if (r >= 2 && is_thin_endgame()) r += r / 2;
-    return full_depth - r > 3 ? full_depth - r : 3;
+    return reduced_depth(full_depth, thin_endgame_raise(r));
 }
 
 }  // namespace
@@ -306,7 +298,7 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
         const int e = is_check<me>(move) || extension<true>(move, depth) == 2 ? 2 : n.ext;
         const int f = e << 16;
         const int full_depth = depth - 2 + e;
-        const int new_depth = reduced_depth<root>(n, move, full_depth);
+        const int new_depth = late_move_depth<root>(n, move, full_depth);
         if (!root && n.played > 0 && n.do_split) {
             if (!n.sp_init && !open_split_point(n, h)) n.do_split = 0;
             if (n.do_split) {

@@ -12,6 +12,7 @@
 #include "control/time_control.h"
 #include "platform/platform.h"
 #include "search/hash.h"
+#include "search/move_depth.h"
 #include "search/move_order.h"
 #include "search/node.h"
 #include "search/pv_line.h"
@@ -92,16 +93,11 @@ void record_iteration(int depth, int prev_time) {
 template <int me> bool instant_move(const TPVEntry& e, int& prev_time) {
     const int hash_value = e.value, hash_depth = e.depth;
     int64 time = TimeLimit1;
-    const int sd = hash_depth - (hash_depth / 2 < 12 ? hash_depth / 2 : 12);
-    if (e.ex_depth >= sd && e.exclusion <= hash_value - 8) {
+    if (e.ex_depth >= singular_depth(hash_depth) && e.exclusion <= singular_bound(hash_value, 1)) {
+        const int singular = e.exclusion <= singular_bound(hash_value, 2) ? 2 : 1;
         BaseSI.Early = 1;
-        BaseSI.Singular = 1;
-        if (e.exclusion <= hash_value - 16) {
-            time = TimeLimit1 / 5;
-            BaseSI.Singular = 2;
-        } else {
-            time = int64(TimeLimit1) * 30 / 100;
-        }
+        BaseSI.Singular = singular;
+        time = singular == 2 ? TimeLimit1 / 5 : int64(TimeLimit1) * 30 / 100;
     }
     int64 time_est = int64(e.knodes) * 1024 / LastSpeed;
     if (time_est > LastTime) time_est = LastTime;

@@ -5,6 +5,7 @@
 #include "control/time_control.h"
 #include "search/cutoff.h"
 #include "search/hash.h"
+#include "search/move_depth.h"
 #include "search/move_order.h"
 #include "search/node.h"
 #include "search/search.h"
@@ -120,19 +121,9 @@ template <int me> inline bool null_move_cutoff(const TNode& n, int& value) {
 // The hash move's extension: checks, passed pawns, singularity and recaptures.
 template <int me> inline int hash_move_extension(TNode& n) {
     const int move = n.hash_move, depth = n.depth;
-    int ext = is_check<me>(move) ? (depth <= 15 ? 2 : 1) : extension<false>(move, depth);
-    n.singular = 0;
-    if (depth >= 16 && n.hash_value >= n.beta) {
-        const int sd = depth - (depth / 2 < 12 ? depth / 2 : 12);
-        if (n.hash_depth >= sd) {
-            const int prev_ext = prev_ext_of(n.flags);
-            n.singular = singular_extension<me>(ext, prev_ext, n.beta - 8, n.beta - 16, sd, move);
-            if (n.singular) {
-                const int s_ext = n.singular + (prev_ext == 0) - (n.singular == 2 && prev_ext >= 2);
-                if (s_ext > ext) ext = s_ext;
-            }
-        }
-    }
+    int ext = is_check<me>(move) ? check_extension(depth) : extension<false>(move, depth);
+    n.singular = zero_window_singularity<me>(n, ext);
+    ext = singular_raised(ext, n.singular, prev_ext_of(n.flags));
     if (depth <= 15 && Board.square[target_of(move)] && target_of(move) == target_of(Current->move) && ext < 2)
         ext = 2;
     return ext;
@@ -181,16 +172,16 @@ template <int me> inline int quiet_move_depth(TNode& n, int move, int check, int
             return -1;
         }
         if (depth >= 6) {
-            int reduction = msb(uint64(n.cnt));
+            int reduction = count_reduction(n.cnt);
             if ((move == d.ref[0] || move == d.ref[1]) && reduction > 0) reduction--;
-            if (reduction >= 2 && is_thin_endgame()) reduction += reduction / 2;
+            reduction = thin_endgame_raise(reduction);
             if (new_depth - reduction > 3) {
                 if (!see<me>(move, -50))
                     reduction += 2;
                 else if (reduction == 1)
                     reduction = n.cnt < 4 ? 0 : 2;
             }
-            rd = new_depth - reduction > 3 ? new_depth - reduction : 3;
+            rd = reduced_depth(new_depth, reduction);
         }
     }
     if (!check) {
@@ -289,7 +280,7 @@ template <int me, bool exclusion> inline bool move_loop(TNode& n, int& value) {
             continue;
         }
         const int check = Current->stage == r_checks ? 1 : is_check<me>(move);
-        const int ext = check && see<me>(move, 0) ? (n.depth <= 15 ? 2 : 1) : extension<false>(move, n.depth);
+        const int ext = check && see<me>(move, 0) ? check_extension(n.depth) : extension<false>(move, n.depth);
         const int new_depth = n.depth - 2 + ext;
         int rd = new_depth;
         if (is_quiet(move)) {
@@ -380,17 +371,14 @@ template <int me, bool exclusion> int search(int beta, int depth, int flags) {
 }
 
 template <int me> int singular_extension(int ext, int prev_ext, int margin_one, int margin_two, int depth, int killer) {
-    const auto excluded = [&](int margin) {
-        return in_check<me>() ? search_evasion<me, true>(margin, depth, killer) : search<me, true>(margin, depth, killer);
-    };
     int value = -MateScore, singular = 0;
     if (ext < 1 + (prev_ext == 0)) {
-        value = excluded(margin_one);
+        value = exclusion_search<me>(margin_one, depth, killer);
         if (value >= margin_one) return 0;
         singular = 1;
     }
     if (value < margin_one && ext < 2 + (prev_ext == 0) - (prev_ext >= 2)) {
-        value = excluded(margin_two);
+        value = exclusion_search<me>(margin_two, depth, killer);
         if (value < margin_two) singular = 2;
     }
     return singular;

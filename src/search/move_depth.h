@@ -1,0 +1,64 @@
+// How deep a move is searched: the extensions (checks, passed pawns, a singular hash
+// move) and the late-move reductions, as the searches share them.
+#pragma once
+
+#include "search/node.h"
+#include "search/search.h"
+
+// A passed pawn leaving the mover's sixth or seventh rank, not too deep in the tree.
+template <bool pv> inline int extension(int move, int depth) {
+    const int origin = origin_of(move);
+    if (!(Current->passer & bit(origin)) || depth > 15) return 0;
+    const bool advanced = Current->turn == White ? origin >= 40 : rank_of(origin) <= 2;
+    return advanced ? (pv ? 2 : 1) : 0;
+}
+
+// A checking move in a zero-window node: 2, and only 1 deep in the tree.
+inline int check_extension(int depth) { return depth <= 15 ? 2 : 1; }
+
+// The singular test: exclusion searches of the node without its hash move, at this
+// depth, under the hash move's value lowered by 8 (the move is singular, 1) and by 16
+// (doubly singular, 2).
+inline int singular_depth(int depth) { return depth - (depth / 2 < 12 ? depth / 2 : 12); }
+inline int singular_bound(int value, int singular) { return value - 8 * singular; }
+
+// The exclusion value stored with a singular move: just below the bound that its
+// alternatives failed under.
+inline int exclusion_value(int value, int singular) { return singular_bound(value, singular) - 1; }
+
+// The extension of a hash move found singular (0, 1 or 2, so that 2 is the most):
+// its singularity, one more when the move that led here was not extended, one less
+// for a doubly singular move after an extension of 2 or more; never below ext.
+inline int singular_raised(int ext, int singular, int prev_ext) {
+    if (!singular) return ext;
+    const int raised = singular + (prev_ext == 0) - (singular == 2 && prev_ext >= 2);
+    return raised > ext ? raised : ext;
+}
+
+// The current node searched without move under beta. In check, Current->mask must
+// hold the evasions' target filter.
+template <int me> inline int exclusion_search(int beta, int depth, int move) {
+    return in_check<me>() ? search_evasion<me, true>(beta, depth, move) : search<me, true>(beta, depth, move);
+}
+
+// The singular test of a zero-window node's hash move (Node: its beta, depth, flags
+// and hash move, value and depth), run when the table holds a lower bound at beta from
+// deep enough; 0, 1 or 2.
+template <int me, class Node> inline int zero_window_singularity(const Node& n, int ext) {
+    if (n.depth < 16 || n.hash_value < n.beta) return 0;
+    const int sd = singular_depth(n.depth);
+    if (n.hash_depth < sd) return 0;
+    return singular_extension<me>(ext, prev_ext_of(n.flags), singular_bound(n.beta, 1), singular_bound(n.beta, 2), sd,
+                                  n.hash_move);
+}
+
+// Late-move reductions grow by one each time the move count doubles.
+inline int count_reduction(int cnt) { return msb(uint64(cnt)); }
+
+// In a thin endgame a reduction of 2 or more grows by half.
+inline int thin_endgame_raise(int reduction) {
+    return reduction >= 2 && is_thin_endgame() ? reduction + reduction / 2 : reduction;
+}
+
+// A reduced try goes at least 3 half-plies deep.
+inline int reduced_depth(int depth, int reduction) { return depth - reduction > 3 ? depth - reduction : 3; }
