@@ -10,11 +10,9 @@
 
 namespace {
 
-struct TEvasionNode {
-    int beta, depth, flags;
-    int score;
-    int hash_move, hash_value, hash_depth;
-    int cnt, pext, single;
+struct TEvasionNode : TZeroWindowNode {
+    int cnt, pext;  // pext: the single reply's extension
+    int moves_to_play;
 };
 
 // The table's bounds and move; true with *value set when one ends the node.
@@ -50,124 +48,148 @@ inline bool probe_table(TEvasionNode& n, int& value) {
     return n.depth >= 20 && probe_pv_table(n.depth, true, false, {n.hash_move, n.hash_value, n.hash_depth}, value);
 }
 
-template <int me> inline int evasion_extension(const TEvasionNode& n, int move, bool exclusion) {
-    if (is_check<me>(move)) {
-        if (exclusion) return check_extension(n.depth);
-        return !n.single && n.depth >= 16 ? 1 : 2;
-    }
+// A lower bound from deep enough raises the fail-low value, though never to beta.
+inline void take_stored_bound(TEvasionNode& n) {
+    if (n.hash_value < -29999 || n.hash_depth < n.depth) return;
+    const int raised = n.score > n.hash_value ? n.score : n.hash_value;
+    n.score = raised < n.beta - 1 ? raised : n.beta - 1;
+}
+
+// All evasions; near the horizon, when the static score falls short of beta, only the
+// captures and promotions that can lift it there.
+template <int me> inline void set_target_filter(TEvasionNode& n) {
+    Current->mask = ~uint64(0);
+    if (n.depth > 3 || in_check_credit() >= n.beta) return;
+    Current->mask = Board.bb[1 - me];
+    n.score = in_check_credit();
+    capture_margin<me>(n.beta, n.score);
+}
+
+// The evasions the target filter allows, with the single reply's extension; false
+// when there is none. The exclusion search does without that extension.
+template <int me, bool exclusion> inline bool generate_evasions(TEvasionNode& n) {
+    int* const end = gen_evasions<me>(Current->moves);
+    if (end == Current->moves) return false;
+    n.pext = !exclusion && end - Current->moves == 1 ? 2 : 0;
+    return true;
+}
+
+// A check: 2, and only 1 deep in the tree unless it is the single reply. Any other
+// move: its passed-pawn extension or the single reply's, the larger.
+template <int me> inline int evasion_extension(const TEvasionNode& n, int move, bool check) {
+    if (check) return n.pext ? 2 : check_extension(n.depth);
     const int ext = extension<false>(move, n.depth);
     return ext > n.pext ? ext : n.pext;
+}
+
+// The cut-off by move with value v: its bound, unclamped, and for a quiet move the
+// refutation in check. The killers and History are left alone in check.
+inline int cut(const TEvasionNode& n, int move, int v) {
+    Current->best = move;
+    hash_low(move, v, n.depth);
+    if (is_quiet(move)) update_check_refutation(move);
+    return v;
+}
+
+// The hash move first, after the singular test; true with value set on a cut-off.
+template <int me> inline bool search_hash_move(TEvasionNode& n, int& value) {
+    const int move = n.hash_move;
+    if (!move || !is_legal<me>(move) || !passes_pin_filter<me>(move)) return false;
+    int ext = evasion_extension<me>(n, move, is_check<me>(move));
+    ext = singular_raised(ext, zero_window_singularity<me>(n, ext), prev_ext_of(n.flags));
+    do_move<me>(move);
+    if (made_move_leaves_king_attacked<me>()) {
+        undo_move<me>(move);
+        return false;
+    }
+    // The king test has evaluated the reply's position already.
+    const int reply = hash_move_try(hash_proves(n.hash_value, n.hash_depth, n.beta, n.depth)) & ~EntryEval;
+    const int v = -search<1 - me, false>(1 - n.beta, n.depth + ext - 2, ext << 16 | reply);
+    undo_move<me>(move);
+    n.cnt = 1;
+    if (v <= n.score) return false;
+    if (v >= n.beta) {
+        value = cut(n, move, v);
+        return true;
+    }
+    n.score = v;
+    return false;
+}
+
+inline void prepare_move_loop(TEvasionNode& n) {
+    n.moves_to_play = late_move_count(n.depth);
+    load_check_refutations();
+    mark_evasions(Current->moves);
+    Current->current = Current->moves;
+}
+
+// The depth a quiet evasion is searched at first, or -1 when it is pruned: late ones
+// that do not check, and near the horizon those whose gain cannot reach beta. The
+// fourth and later are reduced, checks included.
+template <int me> inline int quiet_evasion_depth(TEvasionNode& n, int move, bool check, int new_depth) {
+    if (!check) {
+        if (n.cnt > n.moves_to_play) return -1;
+        const int near = delta_of(move) + Current->score + 10;
+        if (near < n.beta && n.depth <= 3) {
+            if (near > n.score) n.score = near;
+            return -1;
+        }
+    }
+    if (n.cnt < 4 || n.depth < 6) return new_depth;
+    return reduced_depth(new_depth, thin_endgame_raise(count_reduction(n.cnt)));
+}
+
+// The evasions after the hash move, best first; exclusion leaves out n.hash_move and
+// stores nothing.
+template <int me, bool exclusion> inline bool move_loop(TEvasionNode& n, int& value) {
+    for (int move; (move = pick_move());) {
+        if (move == n.hash_move || !passes_pin_filter<me>(move)) continue;
+        n.cnt++;
+        if (is_quiet_move_back(move, n.beta - 1)) {
+            if (n.score < 0) n.score = 0;
+            continue;
+        }
+        const bool check = is_check<me>(move);
+        const int ext = evasion_extension<me>(n, move, check);
+        const int new_depth = n.depth - 2 + ext;
+        int rd = new_depth;
+        if (is_quiet(move)) {
+            rd = quiet_evasion_depth<me>(n, move, check, new_depth);
+            if (rd < 0) continue;
+        }
+        const int v = search_move<me>(move, n.beta, rd, new_depth, ext);
+        if (v <= n.score) continue;
+        if (v >= n.beta) {
+            value = exclusion ? v : cut(n, move, v);
+            return true;
+        }
+        n.score = v;
+    }
+    return false;
 }
 
 }  // namespace
 
 template <int me, bool exclusion> int search_evasion(int beta, int depth, int flags) {
-    constexpr int opp = 1 - me;
     if (depth <= 1) return q_evasion<me, false>(beta - 1, beta, 1, flags);
     int value;
-    TEvasionNode n{};
-    n.beta = beta;
-    n.depth = depth;
-    n.flags = flags;
-    n.score = height() - MateScore;
     if ((flags & EntryChecks) && ends_at_entry(beta - 1, beta, value)) return value;
 
-    if constexpr (exclusion) {
-        n.score = beta - 1;
-        n.hash_move = move_of(flags);
-    } else {
-        if (probe_table(n, value)) return value;
-        if (n.hash_value >= -29999 && n.hash_depth >= depth) {
-            const int raised = n.score > n.hash_value ? n.score : n.hash_value;
-            n.score = raised < beta - 1 ? raised : beta - 1;
-        }
-        if (flags & EntryEval) evaluate();
-        Current->mask = ~uint64(0);
-        if (depth <= 3 && in_check_credit() < beta) {
-            // Near the horizon only captures and promotions can lift the score to beta.
-            Current->mask = Board.bb[opp];
-            n.score = in_check_credit();
-            capture_margin<me>(beta, n.score);
-        }
-    }
-
-    int* const end = gen_evasions<me>(Current->moves);
-    if (end == Current->moves) return exclusion ? beta - 1 : n.score;
-    n.single = end - Current->moves == 1;
-    n.pext = !exclusion && n.single ? 2 : 0;
-
+    TEvasionNode n{};
+    start_node<exclusion>(n, beta, depth, flags);
+    // The exclusion search runs under the target filter its caller set.
     if constexpr (!exclusion) {
-        if (n.hash_move && is_legal<me>(n.hash_move) && passes_pin_filter<me>(n.hash_move)) {
-            int ext = evasion_extension<me>(n, n.hash_move, false);
-            ext = singular_raised(ext, zero_window_singularity<me>(n, ext), prev_ext_of(flags));
-            do_move<me>(n.hash_move);
-            if (made_move_leaves_king_attacked<me>()) {
-                undo_move<me>(n.hash_move);
-            } else {
-                // The king test has evaluated the reply's position already.
-                const int reply = hash_move_try(hash_proves(n.hash_value, n.hash_depth, beta, depth)) & ~EntryEval;
-                const int v = -search<opp, false>(1 - beta, depth + ext - 2, ext << 16 | reply);
-                undo_move<me>(n.hash_move);
-                n.cnt = 1;
-                if (v > n.score) {
-                    if (v >= beta) {
-                        Current->best = n.hash_move;
-                        hash_low(n.hash_move, v, depth);
-                        if (is_quiet(n.hash_move)) update_check_refutation(n.hash_move);
-                        return v;
-                    }
-                    n.score = v;
-                }
-            }
-        }
+        n.score = height() - MateScore;
+        if (probe_table(n, value)) return value;
+        take_stored_bound(n);
+        if (flags & EntryEval) evaluate();
+        set_target_filter<me>(n);
     }
-
-    const int moves_to_play = 3 + depth * depth / 6;
-    load_check_refutations();
-    mark_evasions(Current->moves);
-    Current->current = Current->moves;
-    for (int move; (move = pick_move());) {
-        if (move == n.hash_move || !passes_pin_filter<me>(move)) continue;
-        n.cnt++;
-        if (is_quiet_move_back(move, beta - 1)) {
-            if (n.score < 0) n.score = 0;
-            continue;
-        }
-        const int check = is_check<me>(move);
-        const int ext = evasion_extension<me>(n, move, exclusion);
-        const int new_depth = depth - 2 + ext;
-        int v;
-        if (is_quiet(move)) {
-            if (!check) {
-                if (n.cnt > moves_to_play) continue;
-                const int near = delta_of(move) + Current->score + 10;
-                if (near < beta && depth <= 3) {
-                    if (near > n.score) n.score = near;
-                    continue;
-                }
-            }
-            int rd = new_depth;
-            if (n.cnt >= 4 && depth >= 6) rd = reduced_depth(new_depth, thin_endgame_raise(count_reduction(n.cnt)));
-            do_move<me>(move);
-            v = -search<opp, false>(1 - beta, rd, ext << 16 | FirstTry);
-            if (new_depth > rd && v >= beta) v = -search<opp, false>(1 - beta, new_depth, ext << 16 | FullReSearch);
-            undo_move<me>(move);
-        } else {
-            do_move<me>(move);
-            v = -search<opp, false>(1 - beta, new_depth, ext << 16 | FirstTry);
-            undo_move<me>(move);
-        }
-        if (v <= n.score) continue;
-        if (v >= beta) {
-            if constexpr (!exclusion) {
-                Current->best = move;
-                hash_low(move, v, depth);
-                if (is_quiet(move)) update_check_refutation(move);
-            }
-            return v;
-        }
-        n.score = v;
-    }
+    if (!generate_evasions<me, exclusion>(n)) return n.score;
+    if constexpr (!exclusion)
+        if (search_hash_move<me>(n, value)) return value;
+    prepare_move_loop(n);
+    if (move_loop<me, exclusion>(n, value)) return value;
     if constexpr (!exclusion) hash_high(n.score, depth);
     return n.score;
 }

@@ -41,10 +41,9 @@ template <int me> inline int exclusion_search(int beta, int depth, int move) {
     return in_check<me>() ? search_evasion<me, true>(beta, depth, move) : search<me, true>(beta, depth, move);
 }
 
-// The singular test of a zero-window node's hash move (Node: its beta, depth, flags
-// and hash move, value and depth), run when the table holds a lower bound at beta from
-// deep enough; 0, 1 or 2.
-template <int me, class Node> inline int zero_window_singularity(const Node& n, int ext) {
+// The singular test of a zero-window node's hash move, run when the table holds a lower
+// bound at beta from deep enough; 0, 1 or 2.
+template <int me> inline int zero_window_singularity(const TZeroWindowNode& n, int ext) {
     if (n.depth < 16 || n.hash_value < n.beta) return 0;
     const int sd = singular_depth(n.depth);
     if (n.hash_depth < sd) return 0;

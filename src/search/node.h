@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/legality.h"
+#include "board/make_move.h"
 #include "board/move_list.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
@@ -135,6 +136,39 @@ inline bool hash_proves(int hash_value, int hash_depth, int beta, int depth) {
 // The flags of the hash move's reply: when the table proves the move, the reply does
 // without null move and internal deepening, as a re-search does.
 inline int hash_move_try(bool proven) { return proven ? FullReSearch : FirstTry; }
+
+// What a zero-window node, in check or not, keeps: its window and flags, the best
+// value so far, and the hash move with the lower bound known for the node.
+struct TZeroWindowNode {
+    int beta, depth, flags;
+    int score;
+    int hash_move, hash_value, hash_depth;
+};
+
+// The exclusion search is the node without the move in flags, failing low at beta - 1.
+template <bool exclusion> inline void start_node(TZeroWindowNode& n, int beta, int depth, int flags) {
+    n.beta = beta;
+    n.depth = depth;
+    n.flags = flags;
+    if (exclusion) {
+        n.score = beta - 1;
+        n.hash_move = move_of(flags);
+    }
+}
+
+// Quiet moves beyond this count are not searched in a zero-window node, checks aside.
+inline int late_move_count(int depth) { return 3 + depth * depth / 6; }
+
+// A move of a zero-window node searched at rd, and again at new_depth when that reduced
+// try fails high.
+template <int me> inline int search_move(int move, int beta, int rd, int new_depth, int ext) {
+    constexpr int opp = 1 - me;
+    do_move<me>(move);
+    int v = -search<opp, false>(1 - beta, rd, ext << 16 | FirstTry);
+    if (v >= beta && rd < new_depth) v = -search<opp, false>(1 - beta, new_depth, ext << 16 | FullReSearch);
+    undo_move<me>(move);
+    return v;
+}
 
 // The PV table in a zero-window node: its value is copied into the transposition table
 // as both bounds; when deep enough it ends the node if can_end (and, with

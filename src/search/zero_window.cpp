@@ -16,10 +16,7 @@
 namespace {
 
 // A node's working values, kept together so that its steps can be separate functions.
-struct TNode {
-    int beta, depth, flags;
-    int score;
-    int hash_move, hash_value, hash_depth;
+struct TNode : TZeroWindowNode {
     int high_value, high_depth;
     int cnt, played;
     int razoring;
@@ -139,7 +136,7 @@ template <int me> inline void prepare_move_loop(TNode& n) {
     d.gen_flags = 0;
     load_refutations();
     n.move_back = own_move_back(n.beta - 1);
-    n.moves_to_play = 3 + depth * depth / 6;
+    n.moves_to_play = late_move_count(depth);
     n.margin = d.score + 70 + 8 * depth + 32 * (depth > 7 ? depth - 7 : 0);
     n.razoring = 0;
     if (n.margin < n.beta && depth <= 19) {
@@ -199,16 +196,6 @@ template <int me> inline int quiet_move_depth(TNode& n, int move, int check, int
     }
     if (depth <= 9 && has_pieces<me>() && !see<me>(move, -50)) return -1;
     return rd;
-}
-
-// Searches a move at rd, and again at full depth when a reduced try fails high.
-template <int me> inline int search_move(int move, int beta, int rd, int new_depth, int ext) {
-    constexpr int opp = 1 - me;
-    do_move<me>(move);
-    int v = -search<opp, false>(1 - beta, rd, ext << 16 | FirstTry);
-    if (v >= beta && rd < new_depth) v = -search<opp, false>(1 - beta, new_depth, ext << 16 | FullReSearch);
-    undo_move<me>(move);
-    return v;
 }
 
 // The cut-off by move with value v: its bound, and for a quiet move the killers,
@@ -316,12 +303,8 @@ template <int me, bool exclusion> int search(int beta, int depth, int flags) {
     if ((flags & EntryChecks) && ends_at_entry(beta - 1, beta, value)) return value;
 
     TNode n{};
-    n.beta = beta;
-    n.depth = depth;
-    n.flags = flags;
+    start_node<exclusion>(n, beta, depth, flags);
     if constexpr (exclusion) {
-        n.score = beta - 1;
-        n.hash_move = move_of(flags);
         prepare_move_loop<me>(n);
         if (move_loop<me, true>(n, value)) return value;
         return n.score;
