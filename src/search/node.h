@@ -12,6 +12,7 @@
 #include "search/history.h"
 #include "search/move_order.h"
 #include "search/search.h"
+#include "search/smp.h"
 
 // The stand-pat value is a little above the static score: the side to move has the move.
 inline constexpr int StandPatBonus = 3;
@@ -136,6 +137,12 @@ inline bool hash_proves(int hash_value, int hash_depth, int beta, int depth) {
 // The flags of the hash move's reply: when the table proves the move, the reply does
 // without null move and internal deepening, as a re-search does.
 inline int hash_move_try(bool proven) { return proven ? FullReSearch : FirstTry; }
+
+// The first free split point for a node's remaining moves; none when all are open.
+inline TSP* free_split_point() {
+    const uint64 open = uint64(Smpi->active_sp);
+    return ~open ? &Smpi->Sp[lsb(~open)] : nullptr;
+}
 
 // What a zero-window node, in check or not, keeps: its window and flags, the best
 // value so far, and the hash move with the lower bound known for the node.

@@ -1,9 +1,6 @@
 // The full-window search of principal-variation nodes, the only search that writes
-// the PV table. The root instance walks RootList, keys it for the next iteration and
-// reports new best lines.
-#include <cstdio>
-#include <cstring>
-
+// the PV table. The root instance walks RootList; what it does beyond an inner node
+// is in root_node.
 #include "board/make_move.h"
 #include "control/engine.h"
 #include "control/reports.h"
@@ -13,6 +10,7 @@
 #include "search/node.h"
 #include "search/pv_line.h"
 #include "search/root.h"
+#include "search/root_node.h"
 #include "search/search.h"
 #include "search/smp.h"
 #include "search/split_point.h"
@@ -24,7 +22,7 @@ struct TPVNode {
     int alpha, beta, old_alpha, depth, flags;
     int start_knodes;
     int hash_move, hash_value, hash_depth;
-    int ext, pext;
+    int ext;  // 2 for a single evasion: what a move gets that earns no extension of its own
     int singular, ex_value, ex_depth;
     int cnt, played;
     bool check;
@@ -92,6 +90,25 @@ template <int me> inline void internal_deepening(TPVNode& n) {
     n.hash_value = v;
 }
 
+// In check: alpha no lower than being mated here, and the evasions, a single one
+// extended; false when there is none.
+template <int me> inline bool generate_evasions(TPVNode& n) {
+    const int mated = height() - MateScore;
+    if (n.alpha < mated) n.alpha = mated;
+    Current->mask = ~uint64(0);
+    int* const end = gen_evasions<me>(Current->moves);
+    if (end == Current->moves) return false;
+    if (end - Current->moves == 1) n.ext = 2;
+    return true;
+}
+
+// A move's extension: 2 for a check and for a passed pawn's advance, else the node's own.
+template <int me> inline int pv_extension(const TPVNode& n, int move) {
+    if (is_check<me>(move)) return 2;
+    const int passer = extension<true>(move, n.depth);
+    return passer > n.ext ? passer : n.ext;
+}
+
 // The singular test of the hash move of an inner node; returns the raised extension.
 template <int me> inline int singular_hash_move(TPVNode& n, int x) {
     n.singular = n.ex_value = 0;
@@ -111,165 +128,52 @@ template <int me> inline int singular_hash_move(TPVNode& n, int x) {
     return singular_raised(x, n.singular, prev_ext);
 }
 
-// The root's singular test of its first move, measured from the previous iteration.
-template <int me> inline int singular_root_move(TPVNode& n, int x) {
-    n.ex_value = n.ex_depth = 0;
-    if (!(Previous > n.alpha && n.depth >= 12)) return x;
-    const int ex_depth = singular_depth(n.depth);
-    if (in_check<me>()) Current->mask = ~uint64(0);
-    const int once = singular_bound(Previous, 1), twice = singular_bound(Previous, 2);
-    if (exclusion_search<me>(once, ex_depth, n.hash_move) >= once) return x;
-    const int singular = exclusion_search<me>(twice, ex_depth, n.hash_move) < twice ? 2 : 1;
-    CurrentSI.Singular = singular;
-    n.ex_depth = ex_depth;
-    n.ex_value = exclusion_value(Previous, singular);
-    return x > singular ? x : singular;
-}
-
-// Announces the root move about to be searched.
-inline void queue_currmove(int move, int number) {
-    move_to_string(move, score_string);
-    if (Print) snprintf(info_string, sizeof(info_string), "info currmove %s currmovenumber %d\n", score_string, number);
-}
-
-// Root order for this call: the previous call's keys sorted, then cleared; the first
-// move is marked 2 so that a move that only beats the zero window (1) sorts below it.
-inline void order_root_moves() {
-    int* end = RootList;
-    while (*end) end++;
-    sort_moves(RootList, end);
-    for (int* p = RootList; p < end; p++) *p = move_of(*p);
-    RootList[0] |= 2 << 16;
-}
-
-// Opens the node's split point at its first split move; false when all are open.
-inline bool open_split_point(TPVNode& n, int h) {
-    n.sp_init = 1;
-    const uint64 open = uint64(Smpi->active_sp);
-    if (!~open) return false;
-    n.Sp = &Smpi->Sp[lsb(~open)];
-    init_sp(n.Sp, n.alpha, n.beta, n.depth, 1, n.singular, h);
-    return true;
-}
-
-// The split point's result raises alpha like a move of the node's own.
-inline void take_split_result(TPVNode& n, int v) {
-    if (v > n.alpha && n.Sp->best_move) {
-        n.alpha = v;
-        Current->best = n.Sp->best_move;
-    }
-}
-
 inline int cut(const TPVNode& n, int move, int v) {
     hash_low(move, v, n.depth);
     return v;
 }
 
-// The depth of a later move's first, zero-window try: late quiet moves are reduced.
-template <bool root> inline int late_move_depth(const TPVNode& n, int move, int full_depth) {
-    if (n.depth < 6 || !is_quiet(move) || n.cnt < 4) return full_depth;
-    const TData& d = *Current;
-    if (!root && !n.check && (move == d.killer[1] || move == d.killer[2])) return full_depth;
-    int r = count_reduction(n.cnt) - 1;
-    if (move == d.ref[0] || move == d.ref[1]) r--;
-    return reduced_depth(full_depth, thin_endgame_raise(r));
+// The hash move (at the root, the first root move) with the full window; true with
+// value set on a cut-off.
+template <int me, bool root> inline bool search_hash_move(TPVNode& n, int& value) {
+    const int move = n.hash_move;
+    if (!move || !is_legal<me>(move) || !passes_pin_filter<me>(move)) {
+        n.singular = n.ex_value = n.ex_depth = 0;
+        return false;
+    }
+    int x;
+    if constexpr (root) {
+        start_root_move(move, 1);
+        x = root_singular_extension<me>(pv_extension<me>(n, move), n.alpha, n.depth, move, n.ex_value, n.ex_depth);
+    } else {
+        x = singular_hash_move<me>(n, pv_extension<me>(n, move));
+    }
+    do_move<me>(move);
+    // Root moves are legal by construction.
+    if (!root && made_move_leaves_king_attacked<me>()) {
+        undo_move<me>(move);
+        return false;
+    }
+    const int v = -pv_search<1 - me, false>(-n.beta, -n.alpha, n.depth - 2 + x, x << 16);
+    undo_move<me>(move);
+    n.cnt = 1;
+    if (v > n.alpha) {
+        if constexpr (root) new_root_best(move, v, n.alpha, n.beta, n.depth);
+        Current->best = move;
+        if (v >= n.beta) {
+            value = cut(n, move, v);
+            return true;
+        }
+        n.alpha = v;
+    } else if constexpr (root) {
+        first_root_move_fails_low(v, n.alpha, n.beta, n.depth);
+    }
+    return false;
 }
 
-}  // namespace
-
-template <int me, bool root> int pv_search(int alpha, int beta, int depth, int flags) {
-    constexpr int opp = 1 - me;
-    TPVNode n{};
-    n.start_knodes = int(nodes >> 10);
-    const int h = height();
-    int value;
-    if constexpr (root) {
-        if (depth < 2) depth = 2;
-        if (!RootList[0]) return 0;
-        if (Print) {
-            printf("info depth %d\n", depth / 2);
-            fflush(stdout);
-        }
-        order_root_moves();
-    } else {
-        if (depth <= 1) return q_search<me, true>(alpha, beta, 1, FirstTry);
-        if (ends_at_entry(alpha, beta, value)) return value;
-    }
-    n.alpha = alpha;
-    n.old_alpha = alpha;
-    n.beta = beta;
-    n.depth = depth;
-    n.flags = flags;
-
-    if (probe_tables<me>(n, value)) return value;
-    if constexpr (root) {
-        n.hash_move = move_of(RootList[0]);
-        n.hash_value = Previous;
-        n.hash_depth = depth - 2;
-    }
-    evaluate();
-    n.check = in_check<me>();
-    if constexpr (!root) {
-        internal_deepening<me>(n);
-        if (n.check) {
-            if (n.alpha < h - MateScore) n.alpha = h - MateScore;
-            Current->mask = ~uint64(0);
-            int* const end = gen_evasions<me>(Current->moves);
-            if (end == Current->moves) return h - MateScore;
-            if (end - Current->moves == 1) {
-                n.ext = 2;
-                n.pext = 2 << 16;
-            }
-        }
-    }
-
-    // The hash move (at the root, the first root move) with the full window.
-    if (n.hash_move && is_legal<me>(n.hash_move) && passes_pin_filter<me>(n.hash_move)) {
-        int x;
-        if constexpr (root) {
-            clear_ply_records();
-            queue_currmove(n.hash_move, 1);
-            x = is_check<me>(n.hash_move) ? 2 : extension<true>(n.hash_move, depth);
-            x = singular_root_move<me>(n, x);
-        } else {
-            if (is_check<me>(n.hash_move)) {
-                x = 2;
-            } else {
-                const int passer = extension<true>(n.hash_move, depth);
-                x = passer > n.ext ? passer : n.ext;
-            }
-            x = singular_hash_move<me>(n, x);
-        }
-        do_move<me>(n.hash_move);
-        // Root moves are legal by construction.
-        if (!root && made_move_leaves_king_attacked<me>()) {
-            undo_move<me>(n.hash_move);
-        } else {
-            const int v = -pv_search<opp, false>(-n.beta, -n.alpha, depth - 2 + x, x << 16);
-            undo_move<me>(n.hash_move);
-            n.cnt = 1;
-            if (v > n.alpha) {
-                if constexpr (root) {
-                    CurrentSI.FailLow = 0;
-                    best_move = n.hash_move;
-                    best_score = v;
-                    hash_low(n.hash_move, v, depth);
-                    if (depth > 13 || Console) send_pv(depth / 2, n.alpha, n.beta, v);
-                }
-                Current->best = n.hash_move;
-                if (v >= n.beta) return cut(n, n.hash_move, v);
-                n.alpha = v;
-            } else if constexpr (root) {
-                CurrentSI.FailLow = 1;
-                CurrentSI.FailHigh = 0;
-                CurrentSI.Singular = 0;
-                if (depth > 13 || Console) send_pv(depth / 2, n.alpha, n.beta, v);
-            }
-        }
-    } else {
-        n.singular = n.ex_value = n.ex_depth = 0;
-    }
-
+// The staged picker for the other moves; the root walks the rest of RootList and
+// never splits.
+template <bool root> inline void prepare_move_loop(TPVNode& n) {
     TData& d = *Current;
     d.gen_flags = 0;
     if (n.check) {
@@ -283,92 +187,166 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
     d.moves[0] = 0;
     d.current = root ? RootList + 1 : d.moves;
     n.played = n.cnt;
-    n.do_split = !root && PrN >= 2 && parent && depth >= 4;
+    n.do_split = !root && PrN >= 2 && parent && n.depth >= 4;
     n.sp_init = 0;
+}
 
+// The depth of a later move's first, zero-window try: late quiet moves are reduced.
+template <bool root> inline int late_move_depth(const TPVNode& n, int move, int full_depth) {
+    if (n.depth < 6 || !is_quiet(move) || n.cnt < 4) return full_depth;
+    const TData& d = *Current;
+    if (!root && !n.check && (move == d.killer[1] || move == d.killer[2])) return full_depth;
+    int r = count_reduction(n.cnt) - 1;
+    if (move == d.ref[0] || move == d.ref[1]) r--;
+    return reduced_depth(full_depth, thin_endgame_raise(r));
+}
+
+// The split point's result raises alpha like a move of the node's own; true with
+// value set on a cut-off.
+template <int me> inline bool search_split_point(TPVNode& n, int& value) {
+    const int v = smp_search<me>(n.Sp);
+    if (v > n.alpha && n.Sp->best_move) {
+        n.alpha = v;
+        Current->best = n.Sp->best_move;
+    }
+    if (v < n.beta) return false;
+    value = cut(n, n.Sp->best_move, v);
+    return true;
+}
+
+// Hands the move to the node's split point instead of searching it; true when it was
+// taken. The split point opens at the first such move, unless all are in use. A full
+// one is searched at once and the node goes on alone; a cut-off there ends the node
+// with cut_off set.
+template <int me> inline bool split_move(TPVNode& n, int move, int new_depth, int full_depth, int e, int& value,
+                                         bool& cut_off) {
+    if (!n.sp_init) {
+        n.sp_init = 1;
+        n.Sp = free_split_point();
+        if (n.Sp) init_sp(n.Sp, n.alpha, n.beta, n.depth, 1, n.singular, height());
+        else n.do_split = 0;
+    }
+    if (!n.do_split) return false;
+    if (append_split_move(n.Sp, move, new_depth, full_depth, Current->stage, e)) return true;
+    n.do_split = 0;
+    cut_off = search_split_point<me>(n, value);
+    return false;
+}
+
+// A later move: a zero-window try at its reduced depth and, when that beats alpha,
+// the full window at full depth. entry: its RootList entry, at the root.
+template <int me, bool root> inline int search_later_move(const TPVNode& n, int move, int new_depth, int full_depth,
+                                                          int e, int* entry) {
+    constexpr int opp = 1 - me;
+    const int f = e << 16;
+    do_move<me>(move);
+    int v;
+    if (new_depth <= 1) {
+        v = -pv_search<opp, false>(-n.beta, -n.alpha, new_depth, f);
+    } else {
+        v = -search<opp, false>(-n.alpha, new_depth, f | FirstTry);
+        if (v > n.alpha) {
+            int previous_best = 0;
+            if constexpr (root) previous_best = root_move_beats_zero_window(entry, move);
+            v = -pv_search<opp, false>(-n.beta, -n.alpha, full_depth, f);
+            if (root && v <= n.alpha) best_move = previous_best;
+        }
+    }
+    undo_move<me>(move);
+    return v;
+}
+
+// The moves after the hash move; true with value set on a cut-off.
+template <int me, bool root> inline bool move_loop(TPVNode& n, int& value) {
+    TData& d = *Current;
     for (int move; (move = get_move<me, root>());) {
         if (move == n.hash_move || !passes_pin_filter<me>(move)) continue;
         n.cnt++;
-        if constexpr (root) {
-            clear_ply_records();
-            queue_currmove(move, n.cnt);
-        } else if (is_quiet_move_back(move, n.alpha)) {
-            continue;
-        }
-        const int e = is_check<me>(move) || extension<true>(move, depth) == 2 ? 2 : n.ext;
-        const int f = e << 16;
-        const int full_depth = depth - 2 + e;
+        if constexpr (root) start_root_move(move, n.cnt);
+        else if (is_quiet_move_back(move, n.alpha)) continue;
+        const int e = pv_extension<me>(n, move);
+        const int full_depth = n.depth - 2 + e;
         const int new_depth = late_move_depth<root>(n, move, full_depth);
         if (!root && n.played > 0 && n.do_split) {
-            if (!n.sp_init && !open_split_point(n, h)) n.do_split = 0;
-            if (n.do_split) {
-                if (append_split_move(n.Sp, move, new_depth, full_depth, d.stage, e)) continue;
-                // A full split point is searched at once; the node goes on alone.
-                n.do_split = 0;
-                const int v = smp_search<me>(n.Sp);
-                take_split_result(n, v);
-                if (v >= n.beta) return cut(n, n.Sp->best_move, v);
-            }
+            bool cut_off = false;
+            if (split_move<me>(n, move, new_depth, full_depth, e, value, cut_off)) continue;
+            if (cut_off) return true;
         }
-        const int previous_best = best_move;
-        do_move<me>(move);
-        int v;
-        if (new_depth <= 1) {
-            v = -pv_search<opp, false>(-n.beta, -n.alpha, new_depth, f);
-        } else {
-            v = -search<opp, false>(-n.alpha, new_depth, f | FirstTry);
-            if (v > n.alpha) {
-                if constexpr (root) {
-                    d.current[-1] = move | 1 << 16;
-                    CurrentSI.Early = 0;
-                    best_move = move;
-                }
-                v = -pv_search<opp, false>(-n.beta, -n.alpha, full_depth, f);
-                if constexpr (root)
-                    if (v <= n.alpha) best_move = previous_best;
-            }
-        }
-        undo_move<me>(move);
+        const int v = search_later_move<me, root>(n, move, new_depth, full_depth, e, d.current - 1);
         n.played++;
         if (v <= n.alpha) continue;
-        if constexpr (root) {
-            d.current[-1] = move | (n.cnt + 3) << 16;
-            CurrentSI.Change = 1;
-            CurrentSI.FailLow = 0;
-            best_move = move;
-            best_score = v;
-            hash_low(move, v, depth);
-            if (depth > 13 || Console) send_pv(depth / 2, n.alpha, n.beta, v);
-        }
+        if constexpr (root) later_root_move_best(d.current - 1, n.cnt, move, v, n.alpha, n.beta, n.depth);
         n.alpha = v;
         d.best = move;
-        if (v >= n.beta) return cut(n, move, v);
+        if (v >= n.beta) {
+            value = cut(n, move, v);
+            return true;
+        }
     }
+    return false;
+}
 
-    if (n.sp_init && n.do_split) {
-        const int v = smp_search<me>(n.Sp);
-        take_split_result(n, v);
-        if (v >= n.beta) return cut(n, n.Sp->best_move, v);
-    }
-
+// What a node that did not cut off stores: a stalemate as a draw at any depth, else
+// the upper bound alpha, and an exact score with its move, the singular test's values
+// when that is the hash move, and the work spent. A root restricted to "searchmoves"
+// has no value for the whole position.
+template <bool root> inline int store_result(const TPVNode& n) {
     if (!n.cnt && !n.check) {
         hash_high(0, 127);
         hash_low(0, 0, 127);
         hash_exact(0, 0, 127, 0, 0, 0);
         return 0;
     }
-    // A root restricted to "searchmoves" has no value for the whole position.
     const bool whole_position = !root || !SearchMoves;
-    if (whole_position) hash_high(n.alpha, depth);
+    if (whole_position) hash_high(n.alpha, n.depth);
     if (n.alpha > n.old_alpha) {
-        hash_low(d.best, n.alpha, depth);
+        const TData& d = *Current;
+        hash_low(d.best, n.alpha, n.depth);
         if (whole_position) {
             const bool singular_best = d.best == n.hash_move;
-            hash_exact(d.best, n.alpha, depth, singular_best ? n.ex_value : 0, singular_best ? n.ex_depth : 0,
+            hash_exact(d.best, n.alpha, n.depth, singular_best ? n.ex_value : 0, singular_best ? n.ex_depth : 0,
                        int(nodes >> 10) - n.start_knodes);
         }
     }
     return n.alpha;
+}
+
+}  // namespace
+
+template <int me, bool root> int pv_search(int alpha, int beta, int depth, int flags) {
+    TPVNode n{};
+    n.start_knodes = int(nodes >> 10);
+    int value;
+    if constexpr (root) {
+        if (depth < 2) depth = 2;
+        if (!prepare_root_list(depth)) return 0;
+    } else {
+        if (depth <= 1) return q_search<me, true>(alpha, beta, 1, FirstTry);
+        if (ends_at_entry(alpha, beta, value)) return value;
+    }
+    n.alpha = n.old_alpha = alpha;
+    n.beta = beta;
+    n.depth = depth;
+    n.flags = flags;
+
+    if (probe_tables<me>(n, value)) return value;
+    if constexpr (root) {
+        // The first root move comes first; a move the probes found only reaches Current->best.
+        n.hash_move = move_of(RootList[0]);
+        n.hash_value = Previous;
+        n.hash_depth = depth - 2;
+    }
+    evaluate();
+    n.check = in_check<me>();
+    if constexpr (!root) {
+        internal_deepening<me>(n);
+        if (n.check && !generate_evasions<me>(n)) return height() - MateScore;
+    }
+    if (search_hash_move<me, root>(n, value)) return value;
+    prepare_move_loop<root>(n);
+    if (move_loop<me, root>(n, value)) return value;
+    if (n.sp_init && n.do_split && search_split_point<me>(n, value)) return value;
+    return store_result<root>(n);
 }
 
 template int pv_search<White, false>(int, int, int, int);

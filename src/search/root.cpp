@@ -16,6 +16,7 @@
 #include "search/move_order.h"
 #include "search/node.h"
 #include "search/pv_line.h"
+#include "search/root_node.h"
 #include "search/search.h"
 #include "search/smp.h"
 #include "search/smp_atomics.h"
@@ -245,11 +246,6 @@ void take_best_line() {
     best_score = Current->score = sint16(score_of(MultiPV[0]));
 }
 
-void announce(int move, int number) {
-    move_to_string(move, score_string);
-    if (Print) snprintf(info_string, sizeof(info_string), "info currmove %s currmovenumber %d\n", score_string, number);
-}
-
 }  // namespace
 
 void clear_ply_records() { memset(Data + 1, 0, (DataSize - 1) * sizeof(TData)); }
@@ -290,16 +286,13 @@ template <int me> void root() {
 
 template <int me> int multipv(int depth) {
     constexpr int opp = 1 - me;
-    if (Print) {
-        printf("info depth %d\n", depth / 2);
-        fflush(stdout);
-    }
+    announce_depth(depth);
     int low = MateScore;
     int cnt = 0;
     for (; cnt < PVN && MultiPV[cnt]; cnt++) {
         const int move = move_of(MultiPV[cnt]);
         MultiPV[cnt] = move;
-        announce(move, cnt + 1);
+        announce_root_move(move, cnt + 1);
         const int e = extension<true>(move, depth);
         do_move<me>(move);
         const int v = -pv_search<opp, false>(-FullWindow, FullWindow, depth - 2 + e, e << 16);
@@ -313,7 +306,7 @@ template <int me> int multipv(int depth) {
     if (cnt < PVN) return Current->score;
     for (; MultiPV[cnt]; cnt++) {
         const int move = move_of(MultiPV[cnt]);
-        announce(move, cnt + 1);
+        announce_root_move(move, cnt + 1);
         const int e = extension<true>(move, depth);
         const int new_depth = depth - 2 + e;
         do_move<me>(move);

@@ -214,12 +214,6 @@ template <int me> inline int cut(const TNode& n, int move, int v) {
     return value;
 }
 
-// The first free split point for the node's remaining moves; none when all are open.
-inline TSP* free_split_point() {
-    const uint64 open = uint64(Smpi->active_sp);
-    return ~open ? &Smpi->Sp[lsb(~open)] : nullptr;
-}
-
 // The split point failed high: its best move cuts the node off, and the quiet moves
 // searched there without success count as tries.
 template <int me> inline int split_cut(const TNode& n) {

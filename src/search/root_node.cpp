@@ -1,0 +1,98 @@
+// The root instance's own steps of the PV search: see root_node.h.
+#include "search/root_node.h"
+
+#include <cstdio>
+
+#include "board/move_list.h"
+#include "board/position.h"
+#include "control/engine.h"
+#include "control/reports.h"
+#include "search/hash.h"
+#include "search/move_depth.h"
+#include "search/move_order.h"
+#include "search/root.h"
+#include "search/state.h"
+
+namespace {
+
+// New best lines are reported from the seventh ply on, or at once at a console.
+void report_root_line(int v, int alpha, int beta, int depth) {
+    if (depth > 13 || Console) send_pv(depth / 2, alpha, beta, v);
+}
+
+}  // namespace
+
+void announce_depth(int depth) {
+    if (!Print) return;
+    printf("info depth %d\n", depth / 2);
+    fflush(stdout);
+}
+
+void announce_root_move(int move, int number) {
+    move_to_string(move, score_string);
+    if (Print) snprintf(info_string, sizeof(info_string), "info currmove %s currmovenumber %d\n", score_string, number);
+}
+
+bool prepare_root_list(int depth) {
+    if (!RootList[0]) return false;
+    announce_depth(depth);
+    int* end = RootList;
+    while (*end) end++;
+    sort_moves(RootList, end);
+    for (int* p = RootList; p < end; p++) *p = move_of(*p);
+    // The first move is keyed 2, so that a move that only beats the zero window (1)
+    // sorts below it.
+    RootList[0] = entry_of(RootList[0], 2);
+    return true;
+}
+
+void start_root_move(int move, int number) {
+    clear_ply_records();
+    announce_root_move(move, number);
+}
+
+template <int me> int root_singular_extension(int x, int alpha, int depth, int move, int& ex_value, int& ex_depth) {
+    ex_value = ex_depth = 0;
+    if (!(Previous > alpha && depth >= 12)) return x;
+    const int sd = singular_depth(depth);
+    if (in_check<me>()) Current->mask = ~uint64(0);
+    const int once = singular_bound(Previous, 1), twice = singular_bound(Previous, 2);
+    if (exclusion_search<me>(once, sd, move) >= once) return x;
+    const int singular = exclusion_search<me>(twice, sd, move) < twice ? 2 : 1;
+    CurrentSI.Singular = singular;
+    ex_depth = sd;
+    ex_value = exclusion_value(Previous, singular);
+    return x > singular ? x : singular;
+}
+
+void new_root_best(int move, int v, int alpha, int beta, int depth) {
+    CurrentSI.FailLow = 0;
+    best_move = move;
+    best_score = v;
+    hash_low(move, v, depth);
+    report_root_line(v, alpha, beta, depth);
+}
+
+void first_root_move_fails_low(int v, int alpha, int beta, int depth) {
+    CurrentSI.FailLow = 1;
+    CurrentSI.FailHigh = 0;
+    CurrentSI.Singular = 0;
+    report_root_line(v, alpha, beta, depth);
+}
+
+int root_move_beats_zero_window(int* entry, int move) {
+    const int previous_best = best_move;
+    *entry = entry_of(move, 1);
+    CurrentSI.Early = 0;
+    best_move = move;
+    return previous_best;
+}
+
+void later_root_move_best(int* entry, int number, int move, int v, int alpha, int beta, int depth) {
+    *entry = entry_of(move, number + 3);
+    CurrentSI.Change = 1;
+    new_root_best(move, v, alpha, beta, depth);
+}
+
+template int root_singular_extension<White>(int, int, int, int, int&, int&);
+template int root_singular_extension<Black>(int, int, int, int, int&, int&);
