@@ -72,10 +72,91 @@ template <int me, bool pv> inline int child_q(int move, int alpha, int beta, int
     return v;
 }
 
+// A quiescence node out of check: its window, the static score s and the best value
+// so far, the stored move, and the captures of a more valuable piece tried.
+struct TQNode {
+    int alpha, beta, depth;
+    int s, score;
+    int hash_move;
+    int cnt;
+};
+
+// A child's value for move; true with value set when the node fails high by it.
+inline bool fails_high(TQNode& n, int move, int v, int& value) {
+    if (!raise(v, n.score, n.alpha, n.beta)) return false;
+    hash_low(move, v, 1);
+    value = v;
+    return true;
+}
+
+// The stored move, when it is tactical or promises enough; true with value set when
+// the node ends.
+template <int me, bool pv> inline bool hash_move_ends_node(TQNode& n, int& value) {
+    const int move = n.hash_move;
+    const bool tactical = is_tactical_here(move);
+    const bool worth = tactical || (n.depth >= -8 && (n.s + delta_of(move) > n.alpha || is_check<me>(move)));
+    if (!worth || !is_legal<me>(move) || !passes_pin_filter<me>(move)) return false;
+    n.cnt = wins_more_than_it_risks(move);
+    if (fails_high(n, move, child_q<me, pv>(move, n.alpha, n.beta, n.depth), value)) return true;
+    // A quiet hash move near the end of the check horizon stands for the node.
+    if (pv || tactical || tries_checks(n.depth, n.s, n.alpha) || n.alpha < n.beta - 1) return false;
+    value = n.alpha;
+    return true;
+}
+
+template <int me, bool pv> inline bool captures_fail_high(TQNode& n, int& value) {
+    gen_captures<me>(Current->moves);
+    Current->current = Current->moves;
+    for (int move; (move = pick_move());) {
+        if (move == n.hash_move || !passes_pin_filter<me>(move) || !see<me>(move, SeeThreshold)) continue;
+        n.cnt += wins_more_than_it_risks(move);
+        if (fails_high(n, move, child_q<me, pv>(move, n.alpha, n.beta, n.depth), value)) return true;
+    }
+    return false;
+}
+
+// The checks and the quiet moves leave out the stored move (tried already), a
+// take-back of the own last move and the losing ones.
+template <int me> inline bool skips_quiet_try(const TQNode& n, int move) {
+    return move == n.hash_move || !passes_pin_filter<me>(move) || is_quiet_move_back(move, n.alpha)
+        || !see<me>(move, SeeThreshold);
+}
+
+template <int me, bool pv> inline bool checks_fail_high(TQNode& n, int& value) {
+    gen_checks<me>(Current->moves);
+    Current->current = Current->moves;
+    for (int move; (move = pick_move());) {
+        if (skips_quiet_try<me>(n, move)) continue;
+        do_move<me>(move);
+        const int v = -q_evasion<1 - me, pv>(-n.beta, -n.alpha, n.depth - 1, FirstTry);
+        undo_move<me>(move);
+        if (fails_high(n, move, v, value)) return true;
+    }
+    return false;
+}
+
+// A few quiet moves whose recorded gain lifts the static score to alpha; one that
+// fails high becomes a killer.
+template <int me, bool pv> inline bool delta_moves_fail_high(TQNode& n, int& value) {
+    Current->margin = n.alpha - n.s + 6;
+    gen_delta_moves<me>(Current->moves);
+    Current->current = Current->moves;
+    int tried = 0;
+    for (int move; (move = pick_move());) {
+        if (skips_quiet_try<me>(n, move)) continue;
+        tried++;
+        if (fails_high(n, move, child_q<me, pv>(move, n.alpha, n.beta, n.depth), value)) {
+            update_killers(move);
+            return true;
+        }
+        if (tried >= DeltaMovesPerNode) break;
+    }
+    return false;
+}
+
 }  // namespace
 
 template <int me, bool pv> int q_search(int alpha, int beta, int depth, int flags) {
-    constexpr int opp = 1 - me;
     int value;
     // The height is tested whatever the flags: null-move replies and razoring enter
     // without entry checks, and a move made at the last record would write past the stack.
@@ -83,86 +164,25 @@ template <int me, bool pv> int q_search(int alpha, int beta, int depth, int flag
     if (flags & EntryEval) evaluate();
     if (in_check<me>()) return q_evasion<me, pv>(alpha, beta, depth, QHashProbe);
 
-    const int s = Current->score;
-    int score = s + StandPatBonus;
-    if (score > alpha) {
-        if (score >= beta) return score;
-        alpha = score;
+    TQNode n{alpha, beta, depth, Current->score, Current->score + StandPatBonus, 0, 0};
+    if (n.score > n.alpha) {
+        if (n.score >= beta) return n.score;
+        n.alpha = n.score;
     }
+    if ((flags & QHashProbe) && probe_bounds<pv>(n.alpha, beta, n.hash_move, value)) return value;
+    Current->mask = Board.bb[1 - me];
+    capture_margin<me>(n.alpha, n.score);
 
-    int hash_move = 0;
-    if ((flags & QHashProbe) && probe_bounds<pv>(alpha, beta, hash_move, value)) return value;
-
-    Current->mask = Board.bb[opp];
-    capture_margin<me>(alpha, score);
-
-    int cnt = 0;
-    if (hash_move) {
-        const bool tactical = is_tactical_here(hash_move);
-        const bool worth = tactical || (depth >= -8 && (s + delta_of(hash_move) > alpha || is_check<me>(hash_move)));
-        if (worth && is_legal<me>(hash_move) && passes_pin_filter<me>(hash_move)) {
-            cnt = wins_more_than_it_risks(hash_move);
-            const int v = child_q<me, pv>(hash_move, alpha, beta, depth);
-            if (raise(v, score, alpha, beta)) {
-                hash_low(hash_move, v, 1);
-                return v;
-            }
-            // A quiet hash move near the end of the check horizon stands for the node.
-            if (!pv && !tactical && !tries_checks(depth, s, alpha) && alpha >= beta - 1) return alpha;
-        }
+    if (n.hash_move && hash_move_ends_node<me, pv>(n, value)) return value;
+    if (captures_fail_high<me, pv>(n, value)) return value;
+    if (depth < -2) return n.score;
+    if (tries_checks(depth, n.s, n.alpha)) {
+        if (checks_fail_high<me, pv>(n, value)) return value;
+        if (!n.cnt && n.s + 30 >= n.alpha && quiet_enough<me>() && delta_moves_fail_high<me, pv>(n, value))
+            return value;
     }
-
-    gen_captures<me>(Current->moves);
-    Current->current = Current->moves;
-    for (int move; (move = pick_move());) {
-        if (move == hash_move || !passes_pin_filter<me>(move) || !see<me>(move, SeeThreshold)) continue;
-        cnt += wins_more_than_it_risks(move);
-        const int v = child_q<me, pv>(move, alpha, beta, depth);
-        if (raise(v, score, alpha, beta)) {
-            hash_low(move, v, 1);
-            return v;
-        }
-    }
-
-    if (depth < -2) return score;
-    if (tries_checks(depth, s, alpha)) {
-        gen_checks<me>(Current->moves);
-        Current->current = Current->moves;
-        for (int move; (move = pick_move());) {
-            if (move == hash_move || !passes_pin_filter<me>(move) || is_quiet_move_back(move, alpha)
-                || !see<me>(move, SeeThreshold))
-                continue;
-            do_move<me>(move);
-            const int v = -q_evasion<opp, pv>(-beta, -alpha, depth - 1, FirstTry);
-            undo_move<me>(move);
-            if (raise(v, score, alpha, beta)) {
-                hash_low(move, v, 1);
-                return v;
-            }
-        }
-
-        if (!cnt && s + 30 >= alpha && quiet_enough<me>()) {
-            Current->margin = alpha - s + 6;
-            gen_delta_moves<me>(Current->moves);
-            Current->current = Current->moves;
-            int tried = 0;
-            for (int move; (move = pick_move());) {
-                if (move == hash_move || !passes_pin_filter<me>(move) || is_quiet_move_back(move, alpha)
-                    || !see<me>(move, SeeThreshold))
-                    continue;
-                tried++;
-                const int v = child_q<me, pv>(move, alpha, beta, depth);
-                if (raise(v, score, alpha, beta)) {
-                    update_killers(move);
-                    hash_low(move, v, 1);
-                    return v;
-                }
-                if (tried >= DeltaMovesPerNode) break;
-            }
-        }
-    }
-    if (depth >= 0 || s + 50 >= alpha) hash_high(score, 1);
-    return score;
+    if (depth >= 0 || n.s + 50 >= n.alpha) hash_high(n.score, 1);
+    return n.score;
 }
 
 template <int me, bool pv> int q_evasion(int alpha, int beta, int depth, int flags) {
