@@ -7,6 +7,7 @@
 #include "search/move_order.h"
 #include "search/node.h"
 #include "search/search.h"
+#include "search/zero_window_node.h"
 
 namespace {
 
@@ -17,10 +18,7 @@ struct TEvasionNode : TZeroWindowNode {
 
 // The table's bounds and move; true with *value set when one ends the node.
 inline bool probe_table(TEvasionNode& n, int& value) {
-    n.hash_move = move_of(n.flags);
-    Current->best = n.hash_move;
-    n.hash_value = -MateScore;
-    n.hash_depth = -1;
+    take_move_hint(n);
     if (const TEntry* found = probe_hash()) {
         const TEntry e = *found;
         if (e.high < n.beta && e.high_depth >= n.depth) {
@@ -45,7 +43,7 @@ inline bool probe_table(TEvasionNode& n, int& value) {
         if (e.low_depth < n.depth - 8 || e.low < -32759) n.hash_value = -MateScore;
     }
     // Deep enough, the PV table's value ends a node in check whatever its context.
-    return n.depth >= 20 && probe_pv_table(n.depth, true, false, {n.hash_move, n.hash_value, n.hash_depth}, value);
+    return n.depth >= 20 && probe_pv_table(n, true, false, value);
 }
 
 // A lower bound from deep enough raises the fail-low value, though never to beta.

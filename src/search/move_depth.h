@@ -41,16 +41,6 @@ template <int me> inline int exclusion_search(int beta, int depth, int move) {
     return in_check<me>() ? search_evasion<me, true>(beta, depth, move) : search<me, true>(beta, depth, move);
 }
 
-// The singular test of a zero-window node's hash move, run when the table holds a lower
-// bound at beta from deep enough; 0, 1 or 2.
-template <int me> inline int zero_window_singularity(const TZeroWindowNode& n, int ext) {
-    if (n.depth < 16 || n.hash_value < n.beta) return 0;
-    const int sd = singular_depth(n.depth);
-    if (n.hash_depth < sd) return 0;
-    return singular_extension<me>(ext, prev_ext_of(n.flags), singular_bound(n.beta, 1), singular_bound(n.beta, 2), sd,
-                                  n.hash_move);
-}
-
 // Late-move reductions grow by one each time the move count doubles.
 inline int count_reduction(int cnt) { return msb(uint64(cnt)); }
 

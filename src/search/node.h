@@ -1,9 +1,8 @@
 // What the search routines share inside one node: tests on the position and on a
-// move, the entry checks, the table probes' common steps and the capture margins.
+// move, the take-back of the own last move, the entry checks and the capture margins.
 #pragma once
 
 #include "board/legality.h"
-#include "board/make_move.h"
 #include "board/move_list.h"
 #include "board/movegen.h"
 #include "eval/evaluate.h"
@@ -11,7 +10,6 @@
 #include "search/hash.h"
 #include "search/history.h"
 #include "search/move_order.h"
-#include "search/search.h"
 #include "search/smp.h"
 
 // The stand-pat value is a little above the static score: the side to move has the move.
@@ -128,83 +126,10 @@ inline bool ends_at_entry(int alpha, int beta, int& value) {
     return ends_by_height_or_draw(value);
 }
 
-// A lower bound at beta, stored at most 12 half-plies shallower than the node: the
-// table as good as proves the hash move.
-inline bool hash_proves(int hash_value, int hash_depth, int beta, int depth) {
-    return hash_value >= beta && hash_depth >= depth - 12;
-}
-
-// The flags of the hash move's reply: when the table proves the move, the reply does
-// without null move and internal deepening, as a re-search does.
-inline int hash_move_try(bool proven) { return proven ? FullReSearch : FirstTry; }
-
 // The first free split point for a node's remaining moves; none when all are open.
 inline TSP* free_split_point() {
     const uint64 open = uint64(Smpi->active_sp);
     return ~open ? &Smpi->Sp[lsb(~open)] : nullptr;
-}
-
-// What a zero-window node, in check or not, keeps: its window and flags, the best
-// value so far, and the hash move with the lower bound known for the node.
-struct TZeroWindowNode {
-    int beta, depth, flags;
-    int score;
-    int hash_move, hash_value, hash_depth;
-};
-
-// The exclusion search is the node without the move in flags, failing low at beta - 1.
-template <bool exclusion> inline void start_node(TZeroWindowNode& n, int beta, int depth, int flags) {
-    n.beta = beta;
-    n.depth = depth;
-    n.flags = flags;
-    if (exclusion) {
-        n.score = beta - 1;
-        n.hash_move = move_of(flags);
-    }
-}
-
-// Quiet moves beyond this count are not searched in a zero-window node, checks aside.
-inline int late_move_count(int depth) { return 3 + depth * depth / 6; }
-
-// A move of a zero-window node searched at rd, and again at new_depth when that reduced
-// try fails high.
-template <int me> inline int search_move(int move, int beta, int rd, int new_depth, int ext) {
-    constexpr int opp = 1 - me;
-    do_move<me>(move);
-    int v = -search<opp, false>(1 - beta, rd, ext << 16 | FirstTry);
-    if (v >= beta && rd < new_depth) v = -search<opp, false>(1 - beta, new_depth, ext << 16 | FullReSearch);
-    undo_move<me>(move);
-    return v;
-}
-
-// The PV table in a zero-window node: its value is copied into the transposition table
-// as both bounds; when deep enough it ends the node if can_end (and, with
-// check_context, the fifty-move context matches); otherwise its move may become the
-// hash move. True with *value set when the node ends here.
-struct THashMove {
-    int& move;
-    int& value;
-    int& depth;
-};
-inline bool probe_pv_table(int depth, bool can_end, bool check_context, THashMove hash, int& value) {
-    const TPVEntry* found = probe_pv_hash();
-    if (!found) return false;
-    const TPVEntry e = *found;
-    hash_low(e.move, e.value, e.depth);
-    hash_high(e.value, e.depth);
-    if (e.depth >= depth) {
-        if (e.move) Current->best = e.move;
-        if (can_end && (!check_context || same_fifty_move_context(Current->ply, e.ply))) {
-            value = e.value;
-            return true;
-        }
-    }
-    if (e.move && hash.depth < e.depth) {
-        hash.move = Current->best = e.move;
-        hash.depth = e.depth;
-        hash.value = e.value;
-    }
-    return false;
 }
 
 // Drops from Current->mask (set to the enemy pieces) the capture classes that cannot

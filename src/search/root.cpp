@@ -16,7 +16,6 @@
 #include "search/move_order.h"
 #include "search/node.h"
 #include "search/pv_line.h"
-#include "search/root_node.h"
 #include "search/search.h"
 #include "search/smp.h"
 #include "search/smp_atomics.h"
@@ -249,6 +248,17 @@ void take_best_line() {
 }  // namespace
 
 void clear_ply_records() { memset(Data + 1, 0, (DataSize - 1) * sizeof(TData)); }
+
+void announce_depth(int depth) {
+    if (!Print) return;
+    printf("info depth %d\n", depth / 2);
+    fflush(stdout);
+}
+
+void announce_root_move(int move, int number) {
+    move_to_string(move, score_string);
+    if (Print) snprintf(info_string, sizeof(info_string), "info currmove %s currmovenumber %d\n", score_string, number);
+}
 
 template <int me> void root() {
     int start_depth = 2, prev_time = 0;

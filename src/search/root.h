@@ -18,3 +18,8 @@ template <int me> int multipv(int depth);
 
 // Zeroes the ply records above the root.
 void clear_ply_records();
+
+// Prints the depth line of an iteration (depth in half-plies).
+void announce_depth(int depth);
+// Queues the "info currmove" line of the root move about to be searched.
+void announce_root_move(int move, int number);

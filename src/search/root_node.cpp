@@ -1,8 +1,6 @@
 // The root instance's own steps of the PV search: see root_node.h.
 #include "search/root_node.h"
 
-#include <cstdio>
-
 #include "board/move_list.h"
 #include "board/position.h"
 #include "control/engine.h"
@@ -21,17 +19,6 @@ void report_root_line(int v, int alpha, int beta, int depth) {
 }
 
 }  // namespace
-
-void announce_depth(int depth) {
-    if (!Print) return;
-    printf("info depth %d\n", depth / 2);
-    fflush(stdout);
-}
-
-void announce_root_move(int move, int number) {
-    move_to_string(move, score_string);
-    if (Print) snprintf(info_string, sizeof(info_string), "info currmove %s currmovenumber %d\n", score_string, number);
-}
 
 bool prepare_root_list(int depth) {
     if (!RootList[0]) return false;

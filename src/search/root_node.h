@@ -1,12 +1,8 @@
 // What the root instance of the PV search does beyond an inner node: the order of
 // the root list for each call, the announcements and reports of its moves, the
-// root's singular test, and the best move and flags the iterations read.
+// root's singular test, and the best move and flags the iterations read. The
+// announcements it shares with the MultiPV iteration are root.h's.
 #pragma once
-
-// Prints the depth line of an iteration (depth in half-plies).
-void announce_depth(int depth);
-// Queues the "info currmove" line of the root move about to be searched.
-void announce_root_move(int move, int number);
 
 // Announces the depth and orders RootList by the previous call's keys, which are
 // cleared; false when the list is empty.

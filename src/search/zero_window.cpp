@@ -12,6 +12,7 @@
 #include "search/smp.h"
 #include "search/smp_atomics.h"
 #include "search/split_point.h"
+#include "search/zero_window_node.h"
 
 namespace {
 
@@ -50,10 +51,7 @@ template <int me> inline bool static_cutoff(const TNode& n, int& value) {
 
 // The transposition entry's bounds and move; true with *value set when one ends the node.
 template <int me> inline bool probe_table(TNode& n, int& value) {
-    n.hash_move = move_of(n.flags);
-    Current->best = n.hash_move;
-    n.hash_value = -MateScore;
-    n.hash_depth = -1;
+    take_move_hint(n);
     n.high_value = MateScore;
     n.high_depth = 0;
     const TEntry* found = probe_hash();
@@ -311,8 +309,7 @@ template <int me, bool exclusion> int search(int beta, int depth, int flags) {
             return q > Current->score + 50 ? q : Current->score + 50;
         }
         if (probe_table<me>(n, value)) return value;
-        const THashMove hash{n.hash_move, n.hash_value, n.hash_depth};
-        if (depth >= 20 && probe_pv_table(depth, !(flags & NeedBestMove), true, hash, value)) return value;
+        if (depth >= 20 && probe_pv_table(n, !(flags & NeedBestMove), true, value)) return value;
         const int start_score = depth >= 10 ? beta - 1 : height() - MateScore;
         n.score = start_score;
         internal_deepening<me>(n);
