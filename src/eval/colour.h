@@ -4,8 +4,6 @@
 // colours, so each choice here is the exact mirror image of White's for Black.
 #pragma once
 
-#include <cstdlib>
-
 #include "board/position.h"
 
 template <int c> uint64 pawns() { return Board.bb[IPawn<c>]; }
@@ -35,11 +33,6 @@ template <int me, class Info> void add(Info& info, int pair) {
 template <int me> constexpr int relative_rank(int square) { return me == White ? rank_of(square) : 7 - rank_of(square); }
 // The square one step toward the opponent.
 template <int me> constexpr int ahead(int square) { return me == White ? square + 8 : square - 8; }
-
-inline int king_distance(int a, int b) {
-    const int files = std::abs(file_of(a) - file_of(b)), ranks = std::abs(rank_of(a) - rank_of(b));
-    return files > ranks ? files : ranks;
-}
 
 // The square of a non-empty set farthest toward the opponent, and the one nearest
 // to me's first rank. Black works on the board turned top to bottom (a byte swap),

@@ -15,8 +15,7 @@ template <int me> constexpr int board_rank(int rank) { return me == White ? rank
 // Attacker counts and weights go into one word: weight in the high half.
 void add_attacker(uint32& king_att, int weight) { king_att += (uint32(weight) << 16) + 1; }
 
-constexpr uint64 LightSquares = 0x55aa55aa55aa55aaULL;
-constexpr uint64 CentreFiles = 0x3c3c3c3c3c3c3c3cULL;
+constexpr uint64 WideCentreFiles = 0x3c3c3c3c3c3c3c3cULL;  // c to f
 
 template <int kind> uint64 slider_attacks(int sq, uint64 occ) {
     if constexpr (kind == Queen) return queen_attack_set(sq, occ);
@@ -182,9 +181,8 @@ template <int me> void eval_rook_seventh(TEvalInfo& EI, int sq, uint64 att) {
 // files or on the bishop's diagonals counts twice unless the square one board
 // rank lower already counts.
 template <int me, bool HPopCnt> void eval_bishop_pawns(TEvalInfo& EI, int sq) {
-    const uint64 colour = (bit(sq) & LightSquares) ? LightSquares : ~LightSquares;
-    uint64 v = BishopForward[me][sq] & pawns<me>() & colour;
-    v |= (v & (CentreFiles | BMask[sq])) >> 8;
+    uint64 v = BishopForward[me][sq] & pawns<me>() & colour_of(sq);
+    v |= (v & (WideCentreFiles | BMask[sq])) >> 8;
     add<me>(EI, -popcount<HPopCnt>(v) * weight_pair(BishopSpecial, BishopPawnBlock));
 }
 
