@@ -8,6 +8,7 @@
 #include "eval/endgame.h"
 #include "eval/kpk.h"
 #include "eval/material.h"
+#include "eval/side_fields.h"
 #include "eval/terms.h"
 
 namespace {
@@ -220,7 +221,7 @@ template <int me> bool stalemated(const TEvalInfo& EI, int k) {
 }  // namespace
 
 template <int me, bool HPopCnt> void eval_endgame(TEvalInfo& EI) {
-    const int k = me == White ? EI.king_b : EI.king_w;
+    const int k = king_square<me ^ 1>(EI);
     if ((EI.material->flags & (me == White ? 1 : 2)) && pawns<me>())
         if (bishop_pawn_endings<me, HPopCnt>(EI, k)) return;
     recognize_material<me, HPopCnt>(EI);
