@@ -5,15 +5,11 @@
 #include "board/position.h"
 #include "board/sides.h"
 
-inline constexpr int SeeValue[16] = {0, 0, 90, 90, 325, 325, 325, 325, 325, 325, 510, 510, 975, 975, 30000, 30000};
-
 // 1 if a move from elsewhere (hash, killer, refutation) can be made here: the right
 // piece, a reachable target, a free path; pins and checks on the own king are not seen.
 template <int me> int is_legal(int move);
 // 1 if the move gives check, as far as direct checks and x-ray discoveries show it.
 template <int me> int is_check(int move);
-// 1 if the exchange the capture starts on its target ends at least margin up for me.
-template <int me> int see(int move, int margin);
 
 // The searches' filter for generated moves, which the generators leave to them: a
 // piece pinned to its own king must stay on the pin line, and an en-passant capture

@@ -1,7 +1,6 @@
-// Static exchange evaluation: does a capture win at least a margin once both sides
-// have taken back on its target square with their cheapest pieces?
-#include "board/legality.h"
-#include "board/move_list.h"
+#include "board/see.h"
+
+#include "board/magic.h"
 #include "board/sides.h"
 
 namespace {
