@@ -1,5 +1,6 @@
 // Evaluation weights: constant arrays with their enumerations, and the tables that
-// init_pst and init_eval derive from constant coefficients.
+// init_pst and init_eval derive from constant coefficients (the piece-square table
+// Pst itself is declared with the position, whose records sum it).
 #pragma once
 
 #include "board/types.h"
@@ -81,10 +82,6 @@ inline constexpr int KingAttackScale[16] = {0, 1, 4, 9, 16, 25, 36, 49, 64, 64, 
 // Knight outpost squares by colour: c4-f4, b5-g5, b6-g6 for White, mirrored for Black.
 inline constexpr uint64 Outpost[2] = {0x00007e7e3c000000ULL, 0x0000003c7e7e0000ULL};
 
-// Score pair of each piece code on each square, by code << 6 | square. Black rows
-// are White's turned half a turn and negated, so sums stay from White's view.
-extern int Pst[1024];
-
 // Score pairs by [kind - 1] (knight, bishop, rook, queen) and number of squares.
 extern int Mobility[4][32];
 // King-shelter penalty by file row and relative rank of the shelter pawn (0 = none).
@@ -97,7 +94,8 @@ extern int PasserGeneral[8], PasserBlocked[8], PasserFree[8], PasserSupported[8]
 // Passed-pawn king-distance weights by relative rank (plain values).
 extern sint16 PasserAtt[8], PasserAttLog[8], PasserDef[8], PasserDefLog[8];
 
-// Fills Pst, then sets the current record's pst from the board.
+// Fills Pst, then sets the current record's pst from the board. Black rows are
+// White's turned half a turn and negated, so sums stay from White's view.
 void init_pst();
 // Fills the mobility, shelter, storm and passed-pawn tables.
 void init_eval();
