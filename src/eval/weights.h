@@ -34,15 +34,18 @@ enum {
 inline constexpr int Tactical[] = {-1, 5, 0, 5, 11, 29, 23, 32, 19, 11, 41, 12};
 
 // Own pieces next to the own king.
+// KingDefRook is zero and unread: rooks get no king-defence term.
 enum { KingDefKnight, KingDefBishop, KingDefRook, KingDefQueen };
 inline constexpr int KingDefence[] = {2, 0, 0, 1, 0, 0, 4, 0};
 
+// KnightOutpostKingAtt is unread: an outpost knight near the enemy king scores in the king attack only.
 enum {
     KnightOutpost, KnightOutpostProtected, KnightOutpostPawnAtt, KnightOutpostBishopAtt,
     KnightOutpostKingAtt
 };
 inline constexpr int KnightSpecial[] = {11, 7, 23, 0, 13, 6, 1, 5, 26, 6};
 
+// BishopNonForwardPawn is zero and unread: only own pawns in the bishop's forward cone count.
 enum { BishopNonForwardPawn, BishopPawnBlock };
 inline constexpr int BishopSpecial[] = {0, 0, 0, 3};
 
@@ -63,9 +66,11 @@ enum { DoubledOpen, DoubledClosed };
 inline constexpr int Doubled[] = {3, 0, 1, 0};
 
 // Single values, not pairs.
+// StormHofValue is zero and unread: a file with enemy pawns only is scored by their storm.
 enum { StormHofValue, StormOfValue };
 inline constexpr int StormHof[] = {0, 22};
 
+// Only PasserOpRookBlock is read; the other entries are zero, kept in place for its index.
 enum { PasserOnePiece, PasserOpKingControl, PasserOpMinorControl, PasserOpRookBlock };
 inline constexpr int PasserSpecial[] = {0, 0, 0, 13};
 
