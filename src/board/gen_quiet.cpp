@@ -3,6 +3,7 @@
 // record's margin, keyed by that gain.
 #include "board/move_list.h"
 #include "board/movegen.h"
+#include "board/sides.h"
 #include "search/history.h"
 
 namespace {
@@ -41,20 +42,20 @@ template <int me, QuietFilter filter> int* gen_quiet(int* list) {
     if ((castle & LongRight<me>) && !(occ & LongEmpty<me>) && !(attacked & LongSafe<me>))
         list = add_quiet<filter>(list, IKing<me>, LongCastle<me>);
 
-    for (uint64 u = shift<Up<me>>(Board.bb[IPawn<me>]) & free & ~RankOf<me>(7); u; u &= u - 1) {
+    for (uint64 u = shift<Up<me>>(pawns<me>()) & free & ~RankOf<me>(7); u; u &= u - 1) {
         const int target = lsb(u);
-        if ((RankOf<me>(2) & bit(target)) && (free & bit(target + Up<me>)))
-            list = add_quiet<filter>(list, IPawn<me>, make_move(target - Up<me>, target + Up<me>));
-        list = add_quiet<filter>(list, IPawn<me>, make_move(target - Up<me>, target));
+        if ((RankOf<me>(2) & bit(target)) && (free & bit(ahead<me>(target))))
+            list = add_quiet<filter>(list, IPawn<me>, make_move(behind<me>(target), ahead<me>(target)));
+        list = add_quiet<filter>(list, IPawn<me>, make_move(behind<me>(target), target));
     }
 
-    for (uint64 u = Board.bb[IKnight<me>]; u; u &= u - 1)
+    for (uint64 u = knights<me>(); u; u &= u - 1)
         list = add_quiet_targets<filter>(list, lsb(u), NAtt[lsb(u)] & free);
-    for (uint64 u = Board.bb[ILight<me>] | Board.bb[IDark<me>]; u; u &= u - 1)
+    for (uint64 u = bishops<me>(); u; u &= u - 1)
         list = add_quiet_targets<filter>(list, lsb(u), bishop_attack_set(lsb(u), occ) & free);
-    for (uint64 u = Board.bb[IRook<me>]; u; u &= u - 1)
+    for (uint64 u = rooks<me>(); u; u &= u - 1)
         list = add_quiet_targets<filter>(list, lsb(u), rook_attack_set(lsb(u), occ) & free);
-    for (uint64 u = Board.bb[IQueen<me>]; u; u &= u - 1)
+    for (uint64 u = queens<me>(); u; u &= u - 1)
         list = add_quiet_targets<filter>(list, lsb(u), queen_attack_set(lsb(u), occ) & free);
     const int king = king_square(me);
     list = add_quiet_targets<filter>(list, king, SArea[king] & free & ~attacked);

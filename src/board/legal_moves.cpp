@@ -3,6 +3,7 @@
 #include "board/legality.h"
 #include "board/move_list.h"
 #include "board/movegen.h"
+#include "board/sides.h"
 
 namespace {
 
@@ -22,10 +23,9 @@ template <int me> bool en_passant_leaves_king_attacked(int move) {
     constexpr int opp = 1 - me;
     const int king = king_square(me), target = target_of(move), victim = target ^ 8;
     const uint64 occ = (occupancy() ^ bit(origin_of(move)) ^ bit(victim)) | bit(target);
-    const uint64 queens = Board.bb[IQueen<opp>];
-    return (PAtt[me][king] & Board.bb[IPawn<opp>] & ~bit(victim)) || (NAtt[king] & Board.bb[IKnight<opp>])
-        || (bishop_attack_set(king, occ) & (Board.bb[ILight<opp>] | Board.bb[IDark<opp>] | queens))
-        || (rook_attack_set(king, occ) & (Board.bb[IRook<opp>] | queens));
+    return (PAtt[me][king] & pawns<opp>() & ~bit(victim)) || (NAtt[king] & knights<opp>())
+        || (bishop_attack_set(king, occ) & (bishops<opp>() | queens<opp>()))
+        || (rook_attack_set(king, occ) & majors<opp>());
 }
 
 // The en-passant captures the evasion generator left out, appended for the test above.
@@ -33,7 +33,7 @@ template <int me> int* add_other_en_passant(int* list) {
     constexpr int opp = 1 - me;
     const int ep = Current->ep_square;
     if (!ep) return list;
-    for (uint64 u = PAtt[opp][ep] & Board.bb[IPawn<me>]; u; u &= u - 1) {
+    for (uint64 u = PAtt[opp][ep] & pawns<me>(); u; u &= u - 1) {
         const int move = make_move(lsb(u), ep) | MoveEnPassant;
         bool listed = false;
         for (const int* p = Current->moves; p < list; ++p) listed |= (*p & 0xffff) == move;
@@ -55,7 +55,7 @@ template <int me> int* legal_moves(int* list) {
         Current->mask = ~uint64(0);
         end = add_other_en_passant<me>(gen_evasions<me>(Current->moves));
     } else {
-        Current->mask = Board.bb[opp];
+        Current->mask = occupied_by<opp>();
         end = gen_quiet_moves<me>(gen_captures<me>(Current->moves));
     }
     Current->mask = saved_mask;

@@ -2,6 +2,7 @@
 // check test.
 #include "board/legality.h"
 #include "board/move_list.h"
+#include "board/sides.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ bool well_formed(int move) {
 template <int me> int is_legal_pawn_move(int move, int origin, int target, int victim, uint64 occ) {
     if (PMove[me][origin] & bit(target)) {
         if (victim) return 0;
-    } else if (target == origin + 2 * Up<me>) {
-        if ((occ & bit(target)) || (occ & bit(origin + Up<me>)) || !(RankOf<me>(3) & bit(target))) return 0;
+    } else if (target == ahead<me>(ahead<me>(origin))) {
+        if ((occ & bit(target)) || (occ & bit(ahead<me>(origin))) || !(RankOf<me>(3) & bit(target))) return 0;
     } else if (PAtt[me][origin] & bit(target)) {
         if (!victim) return 0;
     } else

@@ -3,16 +3,13 @@
 
 #include "board/magic.h"
 #include "board/position.h"
-
-inline constexpr int SeeValue[16] = {0, 0, 90, 90, 325, 325, 325, 325, 325, 325, 510, 510, 975, 975, 30000, 30000};
+#include "board/sides.h"
 
 // 1 if a move from elsewhere (hash, killer, refutation) can be made here: the right
 // piece, a reachable target, a free path; pins and checks on the own king are not seen.
 template <int me> int is_legal(int move);
 // 1 if the move gives check, as far as direct checks and x-ray discoveries show it.
 template <int me> int is_check(int move);
-// 1 if the exchange the capture starts on its target ends at least margin up for me.
-template <int me> int see(int move, int margin);
 
 // The searches' filter for generated moves, which the generators leave to them: a
 // piece pinned to its own king must stay on the pin line, and an en-passant capture
@@ -20,12 +17,12 @@ template <int me> int see(int move, int margin);
 template <int me> inline bool passes_pin_filter(int move) {
     constexpr int opp = 1 - me;
     const int origin = origin_of(move), target = target_of(move);
-    const int king = lsb(Board.bb[IKing<me>]);
+    const int king = king_square(me);
     if ((Current->xray[opp] & bit(origin)) && !(FullLine[king][origin] & bit(target))) return false;
     if (!is_en_passant(move)) return true;
     const uint64 rank = Line[rank_of(origin)];
-    const uint64 sliders = Board.bb[IRook<opp>] | Board.bb[IQueen<opp>];
+    const uint64 sliders = majors<opp>();
     if (!(rank & Board.bb[IKing<me>]) || !(rank & sliders)) return true;
-    const uint64 occ = (Board.bb[White] | Board.bb[Black]) ^ bit(origin) ^ bit(target ^ 8);
+    const uint64 occ = occupancy() ^ bit(origin) ^ bit(target ^ 8);
     return !(rook_attack_set(king, occ) & sliders);
 }

@@ -6,7 +6,6 @@
 #include "board/tables.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
-#include "eval/weights.h"
 #include "search/hash.h"
 
 uint64 nodes = 0;

@@ -1,9 +1,11 @@
 // What the generators share: appending entries to the current ply record's move
-// list without overrunning it, and the pawn geometry of each side.
+// list without overrunning it, castling, promotion codes and keys, and the moves of
+// the pieces onto a set of targets.
 #pragma once
 
 #include "board/magic.h"
 #include "board/position.h"
+#include "board/sides.h"
 #include "board/tables.h"
 
 // Generators write into Current->moves. The last slot is kept for the closing 0, so
@@ -21,32 +23,14 @@ inline int* close_list(int* list) {
 
 inline int entry_of(int move, int key) { return move | (key << 16); }
 
-// Pawn steps seen from side me: forward, capture toward the h-file, toward the a-file.
-template <int me> inline constexpr int Up = me ? -8 : 8;
-template <int me> inline constexpr int UpH = me ? -7 : 9;
-template <int me> inline constexpr int UpA = me ? -9 : 7;
-
-// Rank r counted from side me's own back rank (0 = first rank).
-template <int me> inline constexpr uint64 RankOf(int r) { return Line[me ? 7 - r : r]; }
-
-template <int step> inline uint64 shift(uint64 b) {
-    if constexpr (step > 0)
-        return b << step;
-    else
-        return b >> -step;
-}
-
-inline uint64 occupancy() { return Board.bb[White] | Board.bb[Black]; }
-inline int king_square(int colour) { return lsb(Board.bb[WKing + colour]); }
-
 // Castling of side me: the move, the squares that must be empty and those that must
 // not be attacked (the king's path; b1 or b8 only has to be empty).
 template <int me> inline constexpr int ShortCastle = MoveCastle | (me ? E8 << 6 | G8 : E1 << 6 | G1);
 template <int me> inline constexpr int LongCastle = MoveCastle | (me ? E8 << 6 | C8 : E1 << 6 | C1);
-template <int me> inline constexpr uint64 ShortEmpty = me ? 0x6000000000000000ULL : 0x60;
-template <int me> inline constexpr uint64 ShortSafe = me ? 0x7000000000000000ULL : 0x70;
-template <int me> inline constexpr uint64 LongEmpty = me ? 0x0e00000000000000ULL : 0x0e;
-template <int me> inline constexpr uint64 LongSafe = me ? 0x1c00000000000000ULL : 0x1c;
+template <int me> inline constexpr uint64 ShortEmpty = relative<me>(0x60);
+template <int me> inline constexpr uint64 ShortSafe = relative<me>(0x70);
+template <int me> inline constexpr uint64 LongEmpty = relative<me>(0x0e);
+template <int me> inline constexpr uint64 LongSafe = relative<me>(0x1c);
 template <int me> inline constexpr int ShortRight = me ? CastleBShort : CastleWShort;
 template <int me> inline constexpr int LongRight = me ? CastleBLong : CastleWLong;
 
@@ -73,13 +57,13 @@ inline int* add_targets(int* list, int origin, uint64 targets) {
 // order of kinds, each piece in ascending square order.
 template <int me> int* add_piece_moves(int* list, uint64 filter) {
     const uint64 occ = occupancy();
-    for (uint64 u = Board.bb[IKnight<me>]; u; u &= u - 1)
+    for (uint64 u = knights<me>(); u; u &= u - 1)
         list = add_targets(list, lsb(u), NAtt[lsb(u)] & filter);
-    for (uint64 u = Board.bb[ILight<me>] | Board.bb[IDark<me>]; u; u &= u - 1)
+    for (uint64 u = bishops<me>(); u; u &= u - 1)
         list = add_targets(list, lsb(u), bishop_attack_set(lsb(u), occ) & filter);
-    for (uint64 u = Board.bb[IRook<me>]; u; u &= u - 1)
+    for (uint64 u = rooks<me>(); u; u &= u - 1)
         list = add_targets(list, lsb(u), rook_attack_set(lsb(u), occ) & filter);
-    for (uint64 u = Board.bb[IQueen<me>]; u; u &= u - 1)
+    for (uint64 u = queens<me>(); u; u &= u - 1)
         list = add_targets(list, lsb(u), queen_attack_set(lsb(u), occ) & filter);
     return list;
 }

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "board/tables.h"
-#include "eval/weights.h"
 #include "search/hash.h"
 
 TBoard Board;
+int Pst[1024];
 TData PlyRecords[129];
 TData* Current = Data;
 uint64 Stack[StackSize];

@@ -29,6 +29,12 @@ struct TData {
 
 extern TBoard Board;
 
+// Score pair of each piece code on each square, by code << 6 | square. A record's pst
+// is its sum over the board, which set-up computes and make-move keeps; the
+// evaluation's weights fill the table (init_pst), and the rows of codes 0 and 1 stay
+// zero so that empty squares add nothing.
+extern int Pst[1024];
+
 // PlyRecords[0] stays zero, so "the previous record" of the root reads zeros.
 extern TData PlyRecords[129];
 inline TData* const Data = PlyRecords + 1;

@@ -1,7 +1,7 @@
-// Static exchange evaluation: does a capture win at least a margin once both sides
-// have taken back on its target square with their cheapest pieces?
-#include "board/legality.h"
-#include "board/move_list.h"
+#include "board/see.h"
+
+#include "board/magic.h"
+#include "board/sides.h"
 
 namespace {
 
@@ -12,25 +12,21 @@ struct TXrayPools {
 };
 
 template <int side> TXrayPools xray_pools(int target, uint64 without) {
-    const uint64 queens = Board.bb[IQueen<side>];
-    return {(Board.bb[ILight<side>] | Board.bb[IDark<side>] | queens) & BMask[target] & ~without,
-            (Board.bb[IRook<side>] | queens) & RMask[target] & ~without};
+    return {(bishops<side>() | queens<side>()) & BMask[target] & ~without, majors<side>() & RMask[target] & ~without};
 }
 
 template <int side> uint64 attackers_of(int target, uint64 occ) {
     constexpr int other = 1 - side;
-    const uint64 queens = Board.bb[IQueen<side>];
-    return (PAtt[other][target] & Board.bb[IPawn<side>]) | (NAtt[target] & Board.bb[IKnight<side>])
+    return (PAtt[other][target] & pawns<side>()) | (NAtt[target] & knights<side>())
          | (SArea[target] & Board.bb[IKing<side>])
-         | (bishop_attack_set(target, occ) & (Board.bb[ILight<side>] | Board.bb[IDark<side>] | queens))
-         | (rook_attack_set(target, occ) & (Board.bb[IRook<side>] | queens));
+         | (bishop_attack_set(target, occ) & (bishops<side>() | queens<side>()))
+         | (rook_attack_set(target, occ) & majors<side>());
 }
 
 // The cheapest piece of side in set, the lowest square first among equals; -1 if none.
 template <int side> int cheapest(uint64 set) {
-    const uint64 kinds[] = {Board.bb[IPawn<side>], Board.bb[IKnight<side>],
-                            Board.bb[ILight<side>] | Board.bb[IDark<side>], Board.bb[IRook<side>],
-                            Board.bb[IQueen<side>], Board.bb[IKing<side>]};
+    const uint64 kinds[] = {pawns<side>(), knights<side>(), bishops<side>(), rooks<side>(), queens<side>(),
+                            Board.bb[IKing<side>]};
     for (uint64 kind : kinds)
         if (set & kind) return lsb(set & kind);
     return -1;
@@ -81,11 +77,11 @@ template <int me> int see(int move, int margin) {
     if (Current->xray[me] & bit(origin)) return 1;
     if (is_en_passant(move)) return 1;
     if (!(Current->att[opp] & bit(target))) return 1;
-    const uint64 opp_pawns = PAtt[me][target] & Board.bb[IPawn<opp>];
+    const uint64 opp_pawns = PAtt[me][target] & pawns<opp>();
     if (opp_pawns && delta + margin > SeeValue[WPawn]) return 0;
-    if ((opp_pawns || (NAtt[target] & Board.bb[IKnight<opp>])) && delta + margin > SeeValue[WKnight]) return 0;
+    if ((opp_pawns || (NAtt[target] & knights<opp>())) && delta + margin > SeeValue[WKnight]) return 0;
     uint64 occ = occupancy() & ~bit(origin);
-    if ((bishop_attack_set(target, occ) & (Board.bb[ILight<opp>] | Board.bb[IDark<opp>]))
+    if ((bishop_attack_set(target, occ) & bishops<opp>())
         && delta + margin > SeeValue[WKnight])
         return 0;
 

@@ -2,6 +2,9 @@
 // process by init_misc and read-only afterwards.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "board/types.h"
 
 inline constexpr uint64 File[8] = {
@@ -11,6 +14,16 @@ inline constexpr uint64 File[8] = {
 inline constexpr uint64 Line[8] = {
     0xffULL << 0, 0xffULL << 8, 0xffULL << 16, 0xffULL << 24,
     0xffULL << 32, 0xffULL << 40, 0xffULL << 48, 0xffULL << 56};
+inline constexpr uint64 RookFiles = File[0] | File[7];
+
+// Square colours (a1 is dark), and the squares of the colour a square stands on.
+inline constexpr uint64 LightSquares = 0x55aa55aa55aa55aaULL;
+inline constexpr uint64 DarkSquares = ~LightSquares;
+inline uint64 colour_of(int square) { return (LightSquares & bit(square)) ? LightSquares : DarkSquares; }
+
+inline int file_distance(int a, int b) { return std::abs(file_of(a) - file_of(b)); }
+// The number of king steps from one square to the other.
+inline int king_distance(int a, int b) { return std::max(file_distance(a, b), std::abs(rank_of(a) - rank_of(b))); }
 
 // Lines through a square (the square itself left out).
 extern uint64 HLine[64], VLine[64], NDiag[64], SDiag[64];

@@ -83,6 +83,8 @@ inline constexpr int MaxMoves = 230;
 // Bit operations.
 inline int lsb(uint64 x) { return __builtin_ctzll(x); }
 inline int msb(uint64 x) { return 63 - __builtin_clzll(x); }
+// More than one bit set.
+inline bool several(uint64 x) { return (x & (x - 1)) != 0; }
 
 // Portable count, used everywhere outside the evaluation.
 inline int popcnt(uint64 x) {

@@ -2,10 +2,8 @@
 // the knight cannot force through, the defending king on the square the bishop
 // cannot reach, and opposite-coloured bishops that stop the pawns.
 #include "board/magic.h"
+#include "board/sides.h"
 #include "eval/endgame.h"
-#include "eval/endgame_board.h"
-
-using namespace endgame;
 
 namespace {
 
@@ -16,22 +14,22 @@ template <int me> uint64 own_bishop_colour() { return Board.bb[ILight<me>] ? Lig
 template <int me> int knpkx() {
     constexpr int opp = me ^ 1;
     const int p = lsb(pawns<me>());
-    const int k = king_of<opp>();
-    const uint64 last_ranks = rank_mask<me>(6) | rank_mask<me>(7);
+    const int k = king_square(opp);
+    const uint64 last_ranks = RankOf<me>(6) | RankOf<me>(7);
     if (bit(p) & relative<me>(bit(A7) | bit(H7))) {
         if ((SArea[p] & bit(k)) && (last_ranks & bit(k))) return 0;
         // The own king shut in on the promotion square.
-        if (king_of<me>() == ahead<me>(p) && (last_ranks & bit(k))) return 0;
+        if (king_square(me) == ahead<me>(p) && (last_ranks & bit(k))) return 0;
         return 32;
     }
     if (bit(p) & relative<me>(bit(A6) | bit(H6))) {
         const int stopper = ahead<me>(p);
         if (Board.square[stopper] != IPawn<opp>) return 32;
-        const uint64 last_rank = rank_mask<me>(7);
+        const uint64 last_rank = RankOf<me>(7);
         if ((SArea[stopper] & bit(k)) && (last_rank & bit(k))) return 0;
         if (!(SArea[k] & SArea[stopper] & last_rank)) return 32;
         // The knight wins the stopping pawn only when it gets there first.
-        if ((NAtt[stopper] & Board.bb[IKnight<me>]) && Current->turn == me) return 32;
+        if ((NAtt[stopper] & knights<me>()) && Current->turn == me) return 32;
         return 0;
     }
     return 32;
@@ -40,9 +38,9 @@ template <int me> int knpkx() {
 template <int me> int kbpknx() {
     constexpr int opp = me ^ 1;
     const int p = lsb(pawns<me>());
-    const int k = king_of<opp>();
+    const int k = king_square(opp);
     if ((PWay[me][p] & bit(k)) && !(own_bishop_colour<me>() & bit(k))) return 0;
-    if (Current->turn == opp && (NAtt[p] & Board.bb[IKnight<opp>])) return 0;
+    if (Current->turn == opp && (NAtt[p] & knights<opp>())) return 0;
     return 32;
 }
 
@@ -50,18 +48,18 @@ template <int me> int kbpkbx() {
     constexpr int opp = me ^ 1;
     const uint64* bb = Board.bb;
     const int p = lsb(pawns<me>());
-    const int k = king_of<opp>();
+    const int k = king_square(opp);
     const bool king_in_front = (PWay[me][p] & bit(k)) != 0;
     const bool opposite = (bb[ILight<me>] && bb[IDark<opp>]) || (bb[IDark<me>] && bb[ILight<opp>]);
     if (!opposite) return king_in_front && !(own_bishop_colour<me>() & bit(k)) ? 0 : 32;
 
-    const int rank = rank_from<me>(p) + 1;
+    const int rank = relative_rank<me>(p) + 1;
     if (rank <= 5) return 0;
     if (king_in_front && rank == 6) return 0;
     for (uint64 u = bishops<opp>(); u; u &= u - 1) {
         const int b = lsb(u);
-        const uint64 att = bishop_attack_set(b, occupied());
-        if (rank_from<me>(b) <= 4 && (att & PWay[me][p])) return 0;
+        const uint64 att = bishop_attack_set(b, occupancy());
+        if (relative_rank<me>(b) <= 4 && (att & PWay[me][p])) return 0;
         if (Current->turn == opp && (att & bit(p))) return 0;
     }
     return 32;
@@ -70,11 +68,11 @@ template <int me> int kbpkbx() {
 template <int me> int kbppkbx() {
     constexpr int opp = me ^ 1;
     const uint64 own = pawns<me>();
-    const int rear = lowest<me>(own), front = highest<me>(own);
-    const int k = king_of<opp>();
+    const int rear = rearmost<me>(own), front = most_advanced<me>(own);
+    const int k = king_square(opp);
     if (file_of(rear) == file_of(front)) {
-        if (rank_from<me>(front) <= 3) return 0;
-        if ((PWay[me][front] & bit(k)) && rank_from<me>(front) <= 5) return 0;
+        if (relative_rank<me>(front) <= 3) return 0;
+        if ((PWay[me][front] & bit(k)) && relative_rank<me>(front) <= 5) return 0;
         return 32;
     }
     if (!(PIsolated[file_of(rear)] & own)) return 32;
@@ -82,7 +80,7 @@ template <int me> int kbppkbx() {
     // The king and the bishop hold the square ahead of the front pawn and the square
     // beside it that the rear pawn would need.
     const uint64 king_zone = SArea[k] | bit(k);
-    const uint64 att = bishop_attack_set(lowest<me>(bishops<opp>()), occupied());
+    const uint64 att = bishop_attack_set(rearmost<me>(bishops<opp>()), occupancy());
     const int stop = ahead<me>(front);
     if (!(king_zone & bit(stop)) || !(att & bit(stop))) return 32;
     const int beside = (front & 56) | file_of(rear);

@@ -4,13 +4,12 @@
 #include <algorithm>
 
 #include "board/magic.h"
+#include "board/sides.h"
 #include "eval/endgame.h"
-#include "eval/endgame_board.h"
 #include "eval/kpk.h"
 #include "eval/material.h"
+#include "eval/side_fields.h"
 #include "eval/terms.h"
-
-using namespace endgame;
 
 namespace {
 
@@ -18,8 +17,8 @@ namespace {
 // them, so a bitbase draw then only shrinks the score.
 template <int me> int kpkx() {
     constexpr int opp = me ^ 1;
-    if (kpk_wins<me>(lsb(pawns<me>()), king_of<me>(), king_of<opp>(), Current->turn)) return 32;
-    return Board.bb[opp] == Board.bb[IKing<opp>] ? 0 : 1;
+    if (kpk_wins<me>(lsb(pawns<me>()), king_square(me), king_square(opp), Current->turn)) return 32;
+    return occupied_by<opp>() == Board.bb[IKing<opp>] ? 0 : 1;
 }
 
 // Queen against a pawn on its seventh rank beside its king: the rook pawn and
@@ -28,8 +27,8 @@ template <int me> int kqkp() {
     constexpr int opp = me ^ 1;
     const int p = lsb(pawns<opp>());
     const uint64 drawing = relative<me>(bit(A2) | bit(C2) | bit(F2) | bit(H2));
-    const uint64 in_front = Board.bb[IQueen<me>] | Board.bb[IKing<me>];
-    if ((drawing & SArea[king_of<opp>()] & bit(p)) && !(PWay[opp][p] & in_front))
+    const uint64 in_front = queens<me>() | Board.bb[IKing<me>];
+    if ((drawing & SArea[king_square(opp)] & bit(p)) && !(PWay[opp][p] & in_front))
         return (RookFiles & bit(p)) ? 1 : 4;
     return 32;
 }
@@ -38,23 +37,23 @@ template <int me> int kqkp() {
 // king too far back to help: a fortress.
 template <int me> int kqkrpx() {
     constexpr int opp = me ^ 1;
-    const int rook = lowest<me>(Board.bb[IRook<opp>]);
-    const uint64 guards = pawns<opp>() & relative<me>(0x007e000000000000ULL) & SArea[king_of<opp>()];
-    return (PAtt[me][rook] & guards) && rank_from<me>(king_of<me>()) <= 4 ? 0 : 32;
+    const int rook = rearmost<me>(rooks<opp>());
+    const uint64 guards = pawns<opp>() & relative<me>(0x007e000000000000ULL) & SArea[king_square(opp)];
+    return (PAtt[me][rook] & guards) && relative_rank<me>(king_square(me)) <= 4 ? 0 : 32;
 }
 
 // Rook against pawns: a pawn on its seventh beside its king draws unless the own
 // king stands in front of the most advanced pawn.
 template <int me> int krkpx() {
     constexpr int opp = me ^ 1;
-    const int p = lowest<me>(pawns<opp>());
+    const int p = rearmost<me>(pawns<opp>());
     if (PWay[opp][p] & Board.bb[IKing<me>]) return 32;
-    return (pawns<opp>() & rank_mask<me>(1) & SArea[king_of<opp>()]) ? 0 : 32;
+    return (pawns<opp>() & RankOf<me>(1) & SArea[king_square(opp)]) ? 0 : 32;
 }
 
 // Rook and bishop against a rook: drawish unless the defending king is on the edge.
 template <int me> int krbkrx() {
-    return (bit(king_of<me ^ 1>()) & 0x007e7e7e7e7e7e00ULL) ? 1 : 16;
+    return (bit(king_square(me ^ 1)) & 0x007e7e7e7e7e7e00ULL) ? 1 : 16;
 }
 
 // The promotion corner whose colour differs from the own bishop's; without a
@@ -75,11 +74,11 @@ template <int me> bool corner_holds(int corner, int k) {
     const uint64 own = pawns<me>();
     if (!(own & ~PWay[opp][corner])) {
         if (k == corner || (SArea[corner] & bit(k))) return true;
-        return (SArea[corner] & SArea[k] & rank_mask<me>(7)) && Board.square[behind<me>(corner)] == IPawn<opp> &&
+        return (SArea[corner] & SArea[k] & RankOf<me>(7)) && Board.square[behind<me>(corner)] == IPawn<opp> &&
                Board.square[behind<me>(behind<me>(corner))] == IPawn<me>;
     }
     return file_distance(corner, k) <= 3 && !(own & ~PSupport[me][corner]) &&
-           (push<me>(own & rank_mask<me>(5)) & pawns<opp>());
+           (shift<Up<me>>(own & RankOf<me>(5)) & pawns<opp>());
 }
 
 // A lone pawn on b6 or g6 that an enemy pawn stops, the defending king in front.
@@ -109,7 +108,7 @@ template <int me, bool HPopCnt> bool bishop_blockade(TEvalInfo& EI, int k) {
         const uint64 guarded = way & pawns<opp>() & att;
         if (!guarded) return false;
         if (guarded & BishopForward[me][bsq]) return true;
-        return popcount<HPopCnt>(att & FullLine[lowest<me>(guarded)][bsq]) > 2;
+        return popcount<HPopCnt>(att & FullLine[rearmost<me>(guarded)][bsq]) > 2;
     };
     // Only one or two pawns can be held this way: with a third the block is partial.
     if (king_on_bishop_colour && popcount<HPopCnt>(own) <= 2) {
@@ -122,7 +121,7 @@ template <int me, bool HPopCnt> bool bishop_blockade(TEvalInfo& EI, int k) {
     }
     // Pawns far apart on both wings are hard to hold; this may raise the scale.
     if (several(own) && !pawns<opp>() && !(own & RookFiles) && EI.mul) {
-        const int spread = file_distance(lowest<me>(own), highest<me>(own));
+        const int spread = file_distance(rearmost<me>(own), most_advanced<me>(own));
         if (spread >= 5)
             EI.mul = 32;
         else if (spread == 4)
@@ -131,12 +130,11 @@ template <int me, bool HPopCnt> bool bishop_blockade(TEvalInfo& EI, int k) {
             EI.mul = 20;
     }
     if (!((SArea[k] | Current->patt[opp]) & bit(bsq))) return false;
-    const uint64 stops = push<me>(own);
-    if ((stops & ~(Board.bb[opp] | Current->att[opp])) || !king_on_bishop_colour) return false;
+    const uint64 stops = shift<Up<me>>(own);
+    if ((stops & ~(occupied_by<opp>() | Current->att[opp])) || !king_on_bishop_colour) return false;
     EI.mul = std::min(EI.mul, 8);
     const uint64 prp = pawns<opp>() & bishop_colour & (att | SArea[k]);
-    uint64 prp_att = 0;
-    for (uint64 u = prp; u; u &= u - 1) prp_att |= PAtt[opp][lsb(u)];
+    const uint64 prp_att = pawn_attacks<opp>(prp);
     if (!((SArea[k] | prp_att) & bit(bsq))) return false;
     const uint64 double_att = (SArea[k] & att) | (prp_att & (att | SArea[k]));
     if (stops & ~(bit(k) | bit(bsq) | prp | double_att)) return false;
@@ -168,28 +166,27 @@ template <int me, bool HPopCnt> bool bishop_pawn_endings(TEvalInfo& EI, int k) {
 // The recognizer for the exact material of me and the opponent, if there is one.
 template <int me, bool HPopCnt> void recognize_material(TEvalInfo& EI) {
     constexpr int opp = me ^ 1;
-    const uint64* bb = Board.bb;
     const uint64 own = pieces<me>();
     const int number = popcount<HPopCnt>(pawns<me>());
-    const uint64 opp_rooks = bb[IRook<opp>], opp_pawns = pawns<opp>();
+    const uint64 opp_rooks = rooks<opp>(), opp_pawns = pawns<opp>();
     auto one = [](uint64 set) { return set && !several(set); };
     auto take = [&](int scale) { EI.mul = std::min(EI.mul, scale); };
 
     if (one(own) && own == bishops<me>()) {
         if (number == 1 && bishops<opp>())
             take(kbpkbx<me>());
-        else if (number == 1 && bb[IKnight<opp>])
+        else if (number == 1 && knights<opp>())
             take(kbpknx<me>());
         else if (number == 2 && bishops<opp>())
             take(kbppkbx<me>());
-    } else if (one(own) && own == bb[IKnight<me>]) {
+    } else if (one(own) && own == knights<me>()) {
         if (number == 1) take(knpkx<me>());
-    } else if (own == bb[IQueen<me>] && own && number == 0 && opp_pawns) {
+    } else if (own == queens<me>() && own && number == 0 && opp_pawns) {
         if (!pieces<opp>() && !several(opp_pawns))
             take(kqkp<me>());
         else if (opp_rooks)
             take(kqkrpx<me>());
-    } else if (one(own) && own == bb[IRook<me>]) {
+    } else if (one(own) && own == rooks<me>()) {
         if (number == 1 && opp_rooks) {
             // The one recognizer that can call the ending won.
             const int scale = krpkrx<me>();
@@ -204,7 +201,7 @@ template <int me, bool HPopCnt> void recognize_material(TEvalInfo& EI) {
         } else if (number == 0 && opp_pawns) {
             take(krkpx<me>());
         }
-    } else if (number == 0 && one(bb[IRook<me>]) && one(bishops<me>()) && own == (bb[IRook<me>] | bishops<me>())) {
+    } else if (number == 0 && one(rooks<me>()) && one(bishops<me>()) && own == (rooks<me>() | bishops<me>())) {
         if (opp_rooks) take(krbkrx<me>());
     }
 }
@@ -216,15 +213,15 @@ template <int me> bool stalemated(const TEvalInfo& EI, int k) {
     const TData& record = *Current;
     if (pieces<opp>() || record.turn != opp) return false;
     if (record.att[me] & bit(k)) return false;
-    if (SArea[k] & ~(Board.bb[opp] | record.att[me])) return false;
-    if (record.patt[opp] & Board.bb[me]) return false;
-    return !(push<opp>(pawns<opp>()) & ~EI.occ);
+    if (SArea[k] & ~(occupied_by<opp>() | record.att[me])) return false;
+    if (record.patt[opp] & occupied_by<me>()) return false;
+    return !(shift<Up<opp>>(pawns<opp>()) & ~EI.occ);
 }
 
 }  // namespace
 
 template <int me, bool HPopCnt> void eval_endgame(TEvalInfo& EI) {
-    const int k = me == White ? EI.king_b : EI.king_w;
+    const int k = king_square<me ^ 1>(EI);
     if ((EI.material->flags & (me == White ? 1 : 2)) && pawns<me>())
         if (bishop_pawn_endings<me, HPopCnt>(EI, k)) return;
     recognize_material<me, HPopCnt>(EI);

@@ -6,9 +6,11 @@
 #include <algorithm>
 
 #include "board/position.h"
+#include "board/sides.h"
 #include "board/tables.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
+#include "eval/side_fields.h"
 #include "eval/terms.h"
 #include "eval/weights.h"
 #include "search/history.h"
@@ -23,22 +25,16 @@ const int PawnBlockedPenalty = weight_pair(PawnSpecial, PawnBlocked);
 // A static score never reaches the range the search reserves for mates.
 constexpr int EvalLimit = 30000;
 
-constexpr uint64 NotFileA = 0xfefefefefefefefeULL;
-constexpr uint64 NotFileH = 0x7f7f7f7f7f7f7f7fULL;
-
-uint64 white_pawn_attacks(uint64 pawns) { return ((pawns & NotFileH) << 9) | ((pawns & NotFileA) << 7); }
-uint64 black_pawn_attacks(uint64 pawns) { return ((pawns & NotFileH) >> 7) | ((pawns & NotFileA) >> 9); }
-
 // Sets the king squares, the occupancy, the pawn attacks, the king zones and the
 // attack, passer, threat and White x-ray sets before any piece term runs.
 void init_eval_info(TEvalInfo& EI) {
     const uint64* bb = Board.bb;
     TData& record = *Current;
-    EI.king_w = lsb(bb[WKing]);
-    EI.king_b = lsb(bb[BKing]);
-    EI.occ = bb[White] | bb[Black];
-    record.patt[White] = white_pawn_attacks(bb[WPawn]);
-    record.patt[Black] = black_pawn_attacks(bb[BPawn]);
+    EI.king_w = king_square(White);
+    EI.king_b = king_square(Black);
+    EI.occ = occupancy();
+    record.patt[White] = pawn_attacks<White>(pawns<White>());
+    record.patt[Black] = pawn_attacks<Black>(pawns<Black>());
     EI.area_w = (SArea[EI.king_w] | bb[WKing]) & (~record.patt[White] | record.patt[Black]);
     EI.area_b = (SArea[EI.king_b] | bb[BKing]) & (~record.patt[Black] | record.patt[White]);
     record.att[White] = record.patt[White];
@@ -51,27 +47,23 @@ void init_eval_info(TEvalInfo& EI) {
 // Mobility squares of me: not on own pawns or own king, not attacked by enemy
 // pawns, but always the enemy queens and king.
 template <int me> uint64 initial_free() {
-    const uint64* bb = Board.bb;
-    return bb[IQueen<me ^ 1>] | bb[IKing<me ^ 1>] | ~(Current->patt[me ^ 1] | bb[IPawn<me>] | bb[IKing<me>]);
+    constexpr int opp = me ^ 1;
+    return queens<opp>() | Board.bb[IKing<opp>] | ~(Current->patt[opp] | pawns<me>() | Board.bb[IKing<me>]);
 }
 
 template <int me, bool HPopCnt> void eval_side_pieces(TEvalInfo& EI) {
-    const uint64* bb = Board.bb;
     constexpr int opp = me ^ 1;
     uint64& mobility = me == White ? EI.free_w : EI.free_b;
-    uint32& king_att = me == White ? EI.king_att_w : EI.king_att_b;
-    const uint64 enemy_area = me == White ? EI.area_b : EI.area_w;
 
     mobility = initial_free<me>();
-    const uint64 blocked = me == White ? bb[WPawn] & (EI.occ >> 8) : bb[BPawn] & (EI.occ << 8);
-    const int blocked_penalty = popcount<HPopCnt>(blocked) * PawnBlockedPenalty;
-    EI.score += me == White ? -blocked_penalty : blocked_penalty;
-    king_att = (Current->patt[me] & enemy_area) ? 1 : 0;
+    const uint64 blocked = pawns<me>() & shift<-Up<me>>(EI.occ);
+    add<me>(EI, -popcount<HPopCnt>(blocked) * PawnBlockedPenalty);
+    king_attack<me>(EI) = (Current->patt[me] & king_area<opp>(EI)) ? 1 : 0;
 
     eval_queens<me, HPopCnt>(EI);
-    mobility |= bb[IRook<opp>];
+    mobility |= rooks<opp>();
     eval_rooks<me, HPopCnt>(EI);
-    mobility |= bb[IKnight<opp>] | bb[ILight<opp>] | bb[IDark<opp>];
+    mobility |= minors<opp>();
     eval_bishops<me, HPopCnt>(EI);
     eval_knights<me, HPopCnt>(EI);
 }

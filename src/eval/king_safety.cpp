@@ -2,9 +2,10 @@
 // scaled by the number of attackers and added to the enemy's shelter weakness.
 #include <algorithm>
 
+#include "board/sides.h"
 #include "board/tables.h"
-#include "eval/colour.h"
 #include "eval/pawns.h"
+#include "eval/side_fields.h"
 #include "eval/terms.h"
 #include "eval/weights.h"
 
@@ -21,7 +22,7 @@ template <int me, bool HPopCnt> void eval_king(TEvalInfo& EI) {
         weight += shelter;
         const uint64 undefended = Current->att[me] & king_area<opp>(EI) & ~Current->att[opp];
         weight += KingAttackWeight[KingAttackZone] * popcount<HPopCnt>(undefended);
-        if (!(SArea[king_square<opp>(EI)] & ~(pieces<opp>() | Current->att[me])))
+        if (!(SArea[king_square<opp>(EI)] & ~(occupied_by<opp>() | Current->att[me])))
             weight += KingAttackWeight[KingAttackNoFlight];
     }
     int adjusted = weight * KingAttackScale[count] / 8 + shelter;

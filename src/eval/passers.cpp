@@ -1,8 +1,9 @@
 // Passed pawns on the board: the files the pawn hash marked, scored against the
 // pieces that stand on, attack or guard the pawn's way.
+#include "board/sides.h"
 #include "board/tables.h"
-#include "eval/colour.h"
 #include "eval/pawns.h"
+#include "eval/side_fields.h"
 #include "eval/terms.h"
 #include "eval/weights.h"
 
@@ -20,7 +21,7 @@ template <int me> bool backed_by(int sq, uint64 majors, uint64 occ) {
 template <int me> int connected_pawns(int sq) {
     constexpr int opp = me ^ 1;
     int connected = 0;
-    for (uint64 u = PAtt[me][ahead<opp>(sq)] & pawns<me>(); u; u &= u - 1) {
+    for (uint64 u = PAtt[me][behind<me>(sq)] & pawns<me>(); u; u &= u - 1) {
         const int p = lsb(u);
         if (!((File[file_of(p)] | PIsolated[file_of(p)]) & Forward[me][rank_of(p)] & pawns<opp>())) connected++;
     }
@@ -33,7 +34,7 @@ template <int me, bool HPopCnt> void score_passer_way(TEvalInfo& EI, int sq, int
     const TData& record = *Current;
     const uint64 way = PWay[me][sq];
     if (!Board.square[ahead<me>(sq)]) add<me>(EI, PasserBlocked[r]);
-    if (!(way & pieces<opp>())) {
+    if (!(way & occupied_by<opp>())) {
         add<me>(EI, PasserClear[r]);
         const bool supported = backed_by<me>(sq, majors<me>(), EI.occ);
         // An enemy rook or queen behind the pawn sees through it along the whole way.

@@ -6,23 +6,16 @@
 
 #include <cstring>
 
+#include "board/sides.h"
 #include "board/tables.h"
-#include "eval/colour.h"
+#include "eval/side_fields.h"
 #include "eval/weights.h"
 
 TPawnEntry PawnHash[PawnHashSize];
 
 namespace {
 
-constexpr uint64 NotFileA = 0xfefefefefefefefeULL;
-constexpr uint64 NotFileH = 0x7f7f7f7f7f7f7f7fULL;
-
-template <int me> uint64 squares_two_pawns_attack(uint64 p) {
-    if constexpr (me == White)
-        return ((p & NotFileH) << 9) & ((p & NotFileA) << 7);
-    else
-        return ((p & NotFileH) >> 7) & ((p & NotFileA) >> 9);
-}
+template <int me> uint64 squares_two_pawns_attack(uint64 p) { return diagonal_step<UpH<me>>(p) & diagonal_step<UpA<me>>(p); }
 
 // A pawn that no own pawn beside or behind it can defend, and that cannot step up
 // to one either: isolated, or stopped (by a pawn or an enemy pawn's attack) before
@@ -139,8 +132,8 @@ template <int me, bool HPopCnt> void eval_pawns(TPawnEntry* PawnEntry, TPawnEval
 
 TPawnEvalInfo pawn_eval_info() {
     TPawnEvalInfo PEI{};
-    PEI.king_w = lsb(Board.bb[WKing]);
-    PEI.king_b = lsb(Board.bb[BKing]);
+    PEI.king_w = king_square(White);
+    PEI.king_b = king_square(Black);
     PEI.patt_w = Current->patt[White];
     PEI.patt_b = Current->patt[Black];
     PEI.double_att_w = squares_two_pawns_attack<White>(pawns<White>());

@@ -2,21 +2,18 @@
 // king attack and defence, attacks on weaker pieces, and piece patterns.
 #include "board/magic.h"
 #include "board/position.h"
+#include "board/sides.h"
 #include "board/tables.h"
-#include "eval/colour.h"
+#include "eval/side_fields.h"
 #include "eval/terms.h"
 #include "eval/weights.h"
 
 namespace {
 
-// Board rank of a rank counted from me's side (1 = me's first rank).
-template <int me> constexpr int board_rank(int rank) { return me == White ? rank - 1 : 8 - rank; }
-
 // Attacker counts and weights go into one word: weight in the high half.
 void add_attacker(uint32& king_att, int weight) { king_att += (uint32(weight) << 16) + 1; }
 
-constexpr uint64 LightSquares = 0x55aa55aa55aa55aaULL;
-constexpr uint64 CentreFiles = 0x3c3c3c3c3c3c3c3cULL;
+constexpr uint64 WideCentreFiles = 0x3c3c3c3c3c3c3c3cULL;  // c to f
 
 template <int kind> uint64 slider_attacks(int sq, uint64 occ) {
     if constexpr (kind == Queen) return queen_attack_set(sq, occ);
@@ -61,7 +58,7 @@ template <int me, int kind> bool eval_king_line(TEvalInfo& EI, int sq) {
     if (!(line_mask<kind>(sq) & bit(enemy_king))) return false;
     const uint64 v = Between[enemy_king][sq] & EI.occ;
     if (!v) return false;
-    if (v & (v - 1)) {
+    if (several(v)) {
         uint64 allowed;
         int ray;
         if constexpr (kind == Queen) {
@@ -81,8 +78,7 @@ template <int me, int kind> bool eval_king_line(TEvalInfo& EI, int sq) {
     const int s = lsb(v);
     const int code = Board.square[s];
     if (code == IPawn<me>) {
-        const int ahead = me == White ? s + 8 : s - 8;
-        if (!Board.square[ahead]) add<me>(EI, weight_pair(Pin, SelfPawnPin));
+        if (!Board.square[ahead<me>(s)]) add<me>(EI, weight_pair(Pin, SelfPawnPin));
         return false;
     }
     if ((code & 1) == me) {
@@ -143,23 +139,23 @@ template <int me, int kind, bool HPopCnt> uint64 eval_slider(TEvalInfo& EI, int 
 
 template <int me> void eval_rook_file(TEvalInfo& EI, int sq, uint64 att) {
     constexpr int opp = me ^ 1;
-    const uint64 ahead = PWay[me][sq];
-    if (ahead & pawns<me>()) return;
+    const uint64 file_ahead = PWay[me][sq];
+    if (file_ahead & pawns<me>()) return;
     add<me>(EI, weight_pair(RookSpecial, RookHof));
     int h = 0;
-    if (!(ahead & pawns<opp>())) {
+    if (!(file_ahead & pawns<opp>())) {
         add<me>(EI, weight_pair(RookSpecial, RookOf));
-        if (att & Line[board_rank<me>(8)]) {
+        if (att & RankOf<me>(7)) {
             h = weight_pair(RookSpecial, RookOfOpen);
-        } else if (const uint64 v = minors<opp>() & ahead & att) {
+        } else if (const uint64 v = minors<opp>() & file_ahead & att) {
             if (Current->patt[opp] & v) {
                 h = weight_pair(RookSpecial, RookOfMinorFixed);
             } else {
                 h = weight_pair(RookSpecial, RookOfMinorHaging);
-                if (ahead & Board.bb[IKing<opp>]) h += weight_pair(RookSpecial, RookOfKingAtt);
+                if (file_ahead & Board.bb[IKing<opp>]) h += weight_pair(RookSpecial, RookOfKingAtt);
             }
         }
-    } else if (const uint64 v = pawns<opp>() & ahead & att) {
+    } else if (const uint64 v = pawns<opp>() & file_ahead & att) {
         if (!(PSupport[opp][lsb(v)] & pawns<opp>())) h = weight_pair(RookSpecial, RookHofWeakPAtt);
     }
     add<me>(EI, h);
@@ -168,8 +164,8 @@ template <int me> void eval_rook_file(TEvalInfo& EI, int sq, uint64 att) {
 
 template <int me> void eval_rook_seventh(TEvalInfo& EI, int sq, uint64 att) {
     constexpr int opp = me ^ 1;
-    const uint64 seventh = Line[board_rank<me>(7)];
-    const uint64 eighth = Line[board_rank<me>(8)];
+    const uint64 seventh = RankOf<me>(6);
+    const uint64 eighth = RankOf<me>(7);
     if (!(bit(sq) & seventh)) return;
     const uint64 enemy_king = Board.bb[IKing<opp>];
     if (!((enemy_king | pawns<opp>()) & (seventh | eighth))) return;
@@ -182,9 +178,8 @@ template <int me> void eval_rook_seventh(TEvalInfo& EI, int sq, uint64 att) {
 // files or on the bishop's diagonals counts twice unless the square one board
 // rank lower already counts.
 template <int me, bool HPopCnt> void eval_bishop_pawns(TEvalInfo& EI, int sq) {
-    const uint64 colour = (bit(sq) & LightSquares) ? LightSquares : ~LightSquares;
-    uint64 v = BishopForward[me][sq] & pawns<me>() & colour;
-    v |= (v & (CentreFiles | BMask[sq])) >> 8;
+    uint64 v = BishopForward[me][sq] & pawns<me>() & colour_of(sq);
+    v |= (v & (WideCentreFiles | BMask[sq])) >> 8;
     add<me>(EI, -popcount<HPopCnt>(v) * weight_pair(BishopSpecial, BishopPawnBlock));
 }
 

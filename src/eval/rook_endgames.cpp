@@ -3,15 +3,15 @@
 // with pawns), the won ones where the defending king is cut off, and the rook pawn
 // against a bishop that controls its path.
 #include "board/magic.h"
+#include "board/sides.h"
 #include "eval/endgame.h"
-#include "eval/endgame_board.h"
-
-using namespace endgame;
 
 namespace {
 
+constexpr uint64 CentreFiles = File[3] | File[4];  // d and e
+
 // Everything of c but its king and its rooks.
-template <int c> uint64 non_rook_pieces() { return Board.bb[c] & ~(Board.bb[IKing<c>] | Board.bb[IRook<c>]); }
+template <int c> uint64 non_rook_pieces() { return occupied_by<c>() & ~(Board.bb[IKing<c>] | rooks<c>()); }
 
 // Own pawns all on the files beside the defending king no further up than it, or
 // on its file behind it.
@@ -25,17 +25,17 @@ template <int me> bool pawns_held_by_king(int o_king) {
 template <int me> int krpkrx() {
     constexpr int opp = me ^ 1;
     const int sq = lsb(pawns<me>());
-    const int rrank = rank_from<me>(sq);
-    const int m_king = king_of<me>(), o_king = king_of<opp>();
-    const int m_rook = lsb(Board.bb[IRook<me>]);
-    const int o_rook = lowest<me>(Board.bb[IRook<opp>]);
+    const int rrank = relative_rank<me>(sq);
+    const int m_king = king_square(me), o_king = king_square(opp);
+    const int m_rook = lsb(rooks<me>());
+    const int o_rook = rearmost<me>(rooks<opp>());
     // A second defending rook is extra material as much as any other piece: counted
     // as nothing, a lost ending could pass for a dead draw.
-    const uint64 extra = non_rook_pieces<opp>() | (Board.bb[IRook<opp>] & ~bit(o_rook));
+    const uint64 extra = non_rook_pieces<opp>() | (rooks<opp>() & ~bit(o_rook));
     const int drawish = extra ? 8 : 0;
     const bool to_move = Current->turn == me;
     const bool rook_pawn = (RookFiles & bit(sq)) != 0;
-    auto rank = [](int square) { return rank_from<me>(square); };
+    auto rank = [](int square) { return relative_rank<me>(square); };
 
     // Extra material that can stop the pawn from beside or behind.
     if (extra & (PIsolated[file_of(sq)] | PWay[opp][sq]) & Forward[opp][rank_of(ahead<me>(sq))]) return 32;
@@ -69,10 +69,10 @@ template <int me> int krpkrx() {
         if (rrank <= 3) at_most(drawish);
         // The defending rook on the sixth rank keeps the own king out.
         if (rrank == 4 && rank(m_king) <= 4 && rank(o_rook) == 5 && rank(o_king) >= 6 &&
-            (!to_move || !(rook_attack_set(m_rook, occupied()) & PAtt[me][sq] & ~SArea[o_king])))
+            (!to_move || !(rook_attack_set(m_rook, occupancy()) & PAtt[me][sq] & ~SArea[o_king])))
             at_most(drawish);
         // An advanced pawn, the defending rook far behind to check the own king.
-        if (rrank >= 5 && rank(o_rook) <= 1 && (!to_move || m_king_attacked || distance(m_king, sq) >= 2))
+        if (rrank >= 5 && rank(o_rook) <= 1 && (!to_move || m_king_attacked || king_distance(m_king, sq) >= 2))
             at_most(drawish);
         if ((bit(o_king) & (File[1] | File[2] | File[6] | File[7])) && rank(o_rook) == 7 &&
             (Between[o_king][o_rook] & CentreFiles) && rank(m_rook) != 7)
@@ -87,10 +87,10 @@ template <int me> int krpkrx() {
         if (dist <= 3 || (dist == 4 && ((PSupport[me][o_king] & bit(m_rook)) || !to_move))) mul = drawish;
     }
     // The defending king beside the promotion square.
-    if (SArea[o_king] & PWay[me][sq] & rank_mask<me>(7)) {
+    if (SArea[o_king] & PWay[me][sq] & RankOf<me>(7)) {
         if (rrank <= 4 && rank(m_king) <= 4 && rank(o_rook) == 5) at_most(drawish);
         if ((rrank == 5 && rank(o_rook) <= 1 && !to_move) ||
-            (!(PAtt[me][sq] & SArea[m_king] & ~SArea[o_king]) && (m_king_attacked || distance(m_king, sq) >= 2)))
+            (!(PAtt[me][sq] & SArea[m_king] & ~SArea[o_king]) && (m_king_attacked || king_distance(m_king, sq) >= 2)))
             at_most(drawish);
     }
     // The own rook in front of the pawn, the defending rook behind it.
@@ -111,25 +111,25 @@ template <int me> int krpkrx() {
 template <int me> int krppkrx() {
     constexpr int opp = me ^ 1;
     const uint64 own = pawns<me>();
-    const int rear = lowest<me>(own), front = highest<me>(own);
-    const int o_king = king_of<opp>();
+    const int rear = rearmost<me>(own), front = most_advanced<me>(own);
+    const int o_king = king_square(opp);
     if (non_rook_pieces<opp>() & Forward[me][rank_of(behind<me>(rear))]) return 32;
     if (file_of(rear) == file_of(front)) return (PWay[me][front] & bit(o_king)) ? 16 : 32;
     if (!(PIsolated[file_of(front)] & own)) return 32;
     if (!(own & RookFiles)) return 32;
     if (o_king != ahead<me>(rear) && o_king != ahead<me>(front)) return 32;
-    if (rank_from<me>(front) == 5) {
-        const int rook_rank = rank_from<me>(lowest<me>(Board.bb[IRook<opp>]));
-        return rank_from<me>(rear) == 4 && (rook_rank == 5 || rook_rank == 6) ? 10 : 32;
+    if (relative_rank<me>(front) == 5) {
+        const int rook_rank = relative_rank<me>(rearmost<me>(rooks<opp>()));
+        return relative_rank<me>(rear) == 4 && (rook_rank == 5 || rook_rank == 6) ? 10 : 32;
     }
-    return rank_from<me>(front) <= 4 ? 16 : 32;
+    return relative_rank<me>(front) <= 4 ? 16 : 32;
 }
 
 template <int me> int krppkrpx() {
     constexpr int opp = me ^ 1;
     const uint64 own = pawns<me>();
     const uint64 passers = own & Current->passer;
-    const int o_king = king_of<opp>();
+    const int o_king = king_square(opp);
     if (!passers) return pawns_held_by_king<me>(o_king) ? 0 : 32;
     if (several(passers)) return 32;
     const int sq = lsb(passers);
@@ -144,27 +144,27 @@ template <int me> int krpppkrppx() {
     constexpr int opp = me ^ 1;
     if (pawns<me>() & Current->passer) return 32;
     const uint64 theirs = pawns<opp>();
-    if (!(SArea[lowest<me>(theirs)] & theirs) && !(SArea[highest<me>(theirs)] & theirs)) return 32;
-    return pawns_held_by_king<me>(king_of<opp>()) ? 0 : 32;
+    if (!(SArea[rearmost<me>(theirs)] & theirs) && !(SArea[most_advanced<me>(theirs)] & theirs)) return 32;
+    return pawns_held_by_king<me>(king_square(opp)) ? 0 : 32;
 }
 
 template <int me> int krpkbx() {
     constexpr int opp = me ^ 1;
     const int sq = lsb(pawns<me>());
-    const int o_king = king_of<opp>();
-    if (rank_from<me>(sq) != 5 || !(PWay[me][sq] & bit(o_king))) return 32;
+    const int o_king = king_square(opp);
+    if (relative_rank<me>(sq) != 5 || !(PWay[me][sq] & bit(o_king))) return 32;
     // The bishop stops the pawn from the diagonal through the square ahead, or
     // checks the king off it from the diagonal through the square behind; each
     // diagonal is the one that reaches furthest back toward me's side.
     const int stop = ahead<me>(sq);
-    const int diag_sq = lowest<me>(BMask[stop]);
-    if (rank_from<me>(diag_sq) > 1) return 32;
+    const int diag_sq = rearmost<me>(BMask[stop]);
+    if (relative_rank<me>(diag_sq) > 1) return 32;
     const uint64 mdiag = FullLine[stop][diag_sq] | bit(stop) | bit(diag_sq);
     const int back = behind<me>(sq);
-    const int check_sq = lowest<me>(BMask[back]);
+    const int check_sq = rearmost<me>(BMask[back]);
     const uint64 cdiag = FullLine[back][check_sq] | bit(back) | bit(check_sq);
     const uint64 opp_bishops = bishops<opp>();
-    if ((mdiag | cdiag) & Board.bb[opp] & ~(Board.bb[IKing<opp>] | opp_bishops)) return 32;
+    if ((mdiag | cdiag) & occupied_by<opp>() & ~(Board.bb[IKing<opp>] | opp_bishops)) return 32;
     if (cdiag & opp_bishops) return 0;
     if (mdiag & opp_bishops) {
         if (Current->turn == opp) return 0;

@@ -1,16 +1,16 @@
 // King shelter and pawn storm: the own pawns in front of the king on the three
 // files nearest to it, and the enemy pawns advancing on those files.
 #include <algorithm>
-#include <cstdlib>
 
+#include "board/sides.h"
 #include "board/tables.h"
-#include "eval/colour.h"
 #include "eval/pawns.h"
+#include "eval/side_fields.h"
 #include "eval/weights.h"
 
 namespace {
 
-bool file_beside_or_on(int a, int b) { return std::abs(file_of(a) - file_of(b)) <= 1; }
+bool file_beside_or_on(int a, int b) { return file_distance(a, b) <= 1; }
 
 // The storm of the enemy pawn on sq, the one nearest to me's first rank on its
 // file. One that has come down to me's second rank storms no more.

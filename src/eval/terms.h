@@ -1,9 +1,25 @@
-// The per-colour terms of the evaluation. Each adds to the running White-view
-// score pair of the evaluation record: the White instance adds, the Black
-// instance subtracts the same term.
+// The per-colour terms of the evaluation and the working record they share. Each
+// adds to the running White-view score pair of that record: the White instance
+// adds, the Black instance subtracts the same term.
 #pragma once
 
-#include "eval/evaluate.h"
+#include "board/types.h"
+
+struct TPawnEntry;
+struct TMaterial;
+
+// Working record of one evaluation, shared by its terms.
+struct TEvalInfo {
+    int score;  // running score pair, White's view
+    int king_w, king_b;
+    int mul;
+    uint64 occ;
+    uint64 area_w, area_b;
+    uint64 free_w, free_b;
+    uint32 king_att_w, king_att_b;
+    TPawnEntry* PawnEntry;
+    TMaterial* material;
+};
 
 // Piece activity: attack sets, pins and x-rays, mobility, king attack and defence.
 template <int me, bool HPopCnt> void eval_queens(TEvalInfo& EI);

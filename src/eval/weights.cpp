@@ -8,7 +8,6 @@
 
 #include "board/position.h"
 
-int Pst[1024];
 int Mobility[4][32];
 sint16 Shelter[3][8];
 sint16 StormBlocked[4], StormShelterAtt[4], StormConnected[4], StormOpen[4], StormFree[4];

@@ -1,5 +1,6 @@
 // Evaluation weights: constant arrays with their enumerations, and the tables that
-// init_pst and init_eval derive from constant coefficients.
+// init_pst and init_eval derive from constant coefficients (the piece-square table
+// Pst itself is declared with the position, whose records sum it).
 #pragma once
 
 #include "board/types.h"
@@ -33,15 +34,18 @@ enum {
 inline constexpr int Tactical[] = {-1, 5, 0, 5, 11, 29, 23, 32, 19, 11, 41, 12};
 
 // Own pieces next to the own king.
+// KingDefRook is zero and unread: rooks get no king-defence term.
 enum { KingDefKnight, KingDefBishop, KingDefRook, KingDefQueen };
 inline constexpr int KingDefence[] = {2, 0, 0, 1, 0, 0, 4, 0};
 
+// KnightOutpostKingAtt is unread: an outpost knight near the enemy king scores in the king attack only.
 enum {
     KnightOutpost, KnightOutpostProtected, KnightOutpostPawnAtt, KnightOutpostBishopAtt,
     KnightOutpostKingAtt
 };
 inline constexpr int KnightSpecial[] = {11, 7, 23, 0, 13, 6, 1, 5, 26, 6};
 
+// BishopNonForwardPawn is zero and unread: only own pawns in the bishop's forward cone count.
 enum { BishopNonForwardPawn, BishopPawnBlock };
 inline constexpr int BishopSpecial[] = {0, 0, 0, 3};
 
@@ -62,9 +66,11 @@ enum { DoubledOpen, DoubledClosed };
 inline constexpr int Doubled[] = {3, 0, 1, 0};
 
 // Single values, not pairs.
+// StormHofValue is zero and unread: a file with enemy pawns only is scored by their storm.
 enum { StormHofValue, StormOfValue };
 inline constexpr int StormHof[] = {0, 22};
 
+// Only PasserOpRookBlock is read; the other entries are zero, kept in place for its index.
 enum { PasserOnePiece, PasserOpKingControl, PasserOpMinorControl, PasserOpRookBlock };
 inline constexpr int PasserSpecial[] = {0, 0, 0, 13};
 
@@ -81,10 +87,6 @@ inline constexpr int KingAttackScale[16] = {0, 1, 4, 9, 16, 25, 36, 49, 64, 64, 
 // Knight outpost squares by colour: c4-f4, b5-g5, b6-g6 for White, mirrored for Black.
 inline constexpr uint64 Outpost[2] = {0x00007e7e3c000000ULL, 0x0000003c7e7e0000ULL};
 
-// Score pair of each piece code on each square, by code << 6 | square. Black rows
-// are White's turned half a turn and negated, so sums stay from White's view.
-extern int Pst[1024];
-
 // Score pairs by [kind - 1] (knight, bishop, rook, queen) and number of squares.
 extern int Mobility[4][32];
 // King-shelter penalty by file row and relative rank of the shelter pawn (0 = none).
@@ -97,7 +99,8 @@ extern int PasserGeneral[8], PasserBlocked[8], PasserFree[8], PasserSupported[8]
 // Passed-pawn king-distance weights by relative rank (plain values).
 extern sint16 PasserAtt[8], PasserAttLog[8], PasserDef[8], PasserDefLog[8];
 
-// Fills Pst, then sets the current record's pst from the board.
+// Fills Pst, then sets the current record's pst from the board. Black rows are
+// White's turned half a turn and negated, so sums stay from White's view.
 void init_pst();
 // Fills the mobility, shelter, storm and passed-pawn tables.
 void init_eval();

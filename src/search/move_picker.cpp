@@ -1,6 +1,7 @@
 // The staged move picker and the sorts it uses.
 #include "board/legality.h"
 #include "board/movegen.h"
+#include "board/see.h"
 #include "search/history.h"
 #include "search/move_order.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "board/legality.h"
-#include "board/move_list.h"
 #include "board/movegen.h"
+#include "board/sides.h"
 #include "eval/evaluate.h"
 #include "search/draws.h"
 #include "search/hash.h"

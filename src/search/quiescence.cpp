@@ -2,6 +2,7 @@
 // tries captures, a few checks and a few quiet moves with a large recorded gain; a
 // side in check answers it.
 #include "board/make_move.h"
+#include "board/see.h"
 #include "search/cutoff.h"
 #include "search/hash.h"
 #include "search/move_order.h"

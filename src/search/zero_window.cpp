@@ -1,6 +1,7 @@
 // The zero-window search of nodes off the principal variation, with its pruning,
 // reductions and extensions, the singular test and the cut-off bookkeeping.
 #include "board/make_move.h"
+#include "board/see.h"
 #include "control/engine.h"
 #include "control/time_control.h"
 #include "search/cutoff.h"

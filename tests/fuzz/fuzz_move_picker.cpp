@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "board/legality.h"
+#include "board/see.h"
 #include "fuzz_nodes.h"
 #include "move_checks.h"
 #include "search_moves.h"

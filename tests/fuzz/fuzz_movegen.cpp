@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/legality.h"
+#include "board/see.h"
 #include "move_checks.h"
 #include "naive_board.h"
 

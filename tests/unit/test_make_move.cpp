@@ -12,7 +12,6 @@
 #include "board/position.h"
 #include "board/tables.h"
 #include "engine_tables.h"
-#include "eval/weights.h"
 
 namespace {
 

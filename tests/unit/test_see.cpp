@@ -2,7 +2,7 @@
 // defenders, and a result that never rises with the margin.
 #include <gtest/gtest.h>
 
-#include "board/legality.h"
+#include "board/see.h"
 #include "move_checks.h"
 
 using namespace checks;
