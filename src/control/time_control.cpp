@@ -1,5 +1,7 @@
 #include "control/time_control.h"
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 
@@ -41,6 +43,27 @@ void check(int time, bool use_elapsed, int searching) {
 }
 
 }  // namespace
+
+TTimeLimits allocate_time(int64 time, int64 inc, int64 movestogo, int ply, int ponder_option) {
+    const int64 time_max = std::clamp<int64>(time - (time / 2 < 1000 ? time / 2 : 1000), 0, INT_MAX);
+    int64 exp_moves = 29;
+    if (movestogo == 0 && ply > 40) exp_moves = 29 + std::min<int64>(ply - 40, (100 - ply) / 2);
+    // Past 158 reversible moves the estimate would reach 0 or go negative.
+    if (exp_moves < 1) exp_moves = 1;
+    const int64 nmoves = movestogo == 0 ? exp_moves : movestogo <= 2 ? 1 : movestogo - 1;
+    const int64 f = nmoves < exp_moves ? nmoves : exp_moves;
+    const int64 d = nmoves < 3 ? nmoves : 3;
+    const int64 sum = inc * f + time_max;
+    const int64 hard = sum / d < time_max ? sum / d : time_max;
+    const int64 per_move = sum / f < time_max ? sum / f : time_max;
+    int64 soft = per_move * 120 / 100 < time_max ? per_move * 120 / 100 : time_max;
+    if (ponder_option) soft = soft * 120 / 100;
+    return {int(std::clamp<int64>(soft, 0, INT_MAX)), int(std::clamp<int64>(hard, 0, INT_MAX))};
+}
+
+TTimeLimits clock_limits(int64 time, int64 inc, int64 movestogo, int ply, int ponder_option) {
+    return allocate_time(time - MoveLatency, inc, movestogo, ply, ponder_option);
+}
 
 int time_to_stop(const TSearchInfo* SI, int time, int searching) {
     const int64 t = time, soft = TimeLimit1;
