@@ -107,7 +107,7 @@ void epd_test(const char* file_name, int depth) {
         __atomic_and_fetch(&Smpi->searching, ~(int64(1) << Id), __ATOMIC_SEQ_CST);
         Searching = 0;
         Current = Data;
-        const int64 elapsed = int64(uint32(get_time()) - uint32(StartTime));
+        const int64 elapsed = tick_difference(StartTime, get_time());
         const int64 time = elapsed > 1 ? elapsed : 1;
         total_time += time;
         all_nodes += Smpi->nodes;

@@ -14,9 +14,6 @@ int64 CurrTime = 0;
 
 namespace {
 
-// Milliseconds since "go" as a 32-bit difference, right across a wrap of the tick.
-int since(int64 from, int64 to) { return int(uint32(to) - uint32(from)); }
-
 [[noreturn]] void jump_to_stop() {
     Stop = 1;
     longjmp(Jump, 1);
@@ -29,8 +26,8 @@ void check(int time, bool use_elapsed, int searching) {
         if (Stop) jump_to_stop();
     }
     CurrTime = get_time();
-    const int elapsed = since(StartTime, CurrTime);
-    if (elapsed > 5000 && Print && since(InfoTime, CurrTime) > 1000) {
+    const int elapsed = int(tick_difference(StartTime, CurrTime));
+    if (elapsed > 5000 && Print && int(tick_difference(InfoTime, CurrTime)) > 1000) {
         InfoTime = CurrTime;
         if (info_string[0]) {
             fputs(info_string, stdout);

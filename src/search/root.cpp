@@ -39,9 +39,8 @@ void clear_searching_bit() {
     __atomic_and_fetch(&Smpi->searching, ~int64(1), __ATOMIC_SEQ_CST);
 }
 
-// Milliseconds since "go", as a 32-bit difference of the tick so that a wrap of the
-// tick within a search does no harm.
-int elapsed() { return int(uint32(get_time()) - uint32(StartTime)); }
+// Milliseconds since "go".
+int elapsed() { return int(tick_difference(StartTime, get_time())); }
 
 void save_position() {
     SaveBoard = Board;
