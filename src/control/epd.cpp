@@ -17,6 +17,7 @@
 #include "search/root.h"
 #include "search/search.h"
 #include "search/smp.h"
+#include "search/smp_atomics.h"
 #include "search/split_point.h"
 #include "search/state.h"
 
@@ -59,7 +60,7 @@ template <int me> void deepen(int depth) {
     for (int d = 4; d < 128; d += 2) {
         LastDepth = d;
         Searching = 1;
-        __atomic_or_fetch(&Smpi->searching, int64(1) << Id, __ATOMIC_SEQ_CST);
+        set_bits(Smpi->searching, bit(Id));
         pv_search<me, true>(-MateScore, MateScore, d, FirstTry);
         if (d >= 2 * depth) return;
     }
@@ -104,7 +105,7 @@ void epd_test(const char* file_name, int depth) {
         n++;
         set_benchmark_limits();
         search_position(depth);
-        __atomic_and_fetch(&Smpi->searching, ~(int64(1) << Id), __ATOMIC_SEQ_CST);
+        clear_bits(Smpi->searching, bit(Id));
         Searching = 0;
         Current = Data;
         const int64 elapsed = tick_difference(StartTime, get_time());

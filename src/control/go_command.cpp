@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "search/root.h"
 #include "search/smp.h"
+#include "search/smp_atomics.h"
 #include "search/state.h"
 
 namespace {
@@ -173,7 +174,7 @@ void get_time_limit(char* string) {
     }
     StartTime = InfoTime = get_time();
     Searching = 1;
-    __atomic_or_fetch(&Smpi->searching, int64(1), __ATOMIC_SEQ_CST);
+    set_bits(Smpi->searching, bit(0));
     // A timed search has one line, pondering or not.
     if (!Infinite || r.clock_given) PVN = 1;
     if (Current->turn == White)

@@ -8,6 +8,7 @@
 #include "search/history.h"
 #include "search/move_order.h"
 #include "search/smp.h"
+#include "search/smp_atomics.h"
 
 TSearchInfo CurrentSI, BaseSI;
 int Stop = 0, Searching = 0, Infinite = 0, MoveTime = 0, Ponder = 0, Print = 1, Input = 1;
@@ -49,7 +50,7 @@ void init_search(int clear_hash) {
     TimeLimit2 = TimeLimit1 = 0;
     Searching = 0;
     Stop = 0;
-    if (Smpi) __atomic_and_fetch(&Smpi->searching, ~int64(1), __ATOMIC_SEQ_CST);
+    if (Smpi) clear_bits(Smpi->searching, bit(0));
     DepthLimit = 128;
     LastDepth = 128;
     Print = 1;
