@@ -41,13 +41,13 @@ int read_position_line(FILE* file) {
     return 0;
 }
 
+// Only the depth ends a position's search: the time limits lie beyond any benchmark.
 void set_benchmark_limits() {
+    reset_limits();
     Infinite = 0;
     TimeLimit1 = TimeLimit2 = 100000000;
     MoveTime = 100000000;
     DepthLimit = 127;
-    NodeLimit = 0;
-    Stop = 0;
     Smpi->nodes = 0;
     nodes = check_node = check_node_smp = 0;
     // Every position starts without a previous iteration: no root singular test on

@@ -151,13 +151,7 @@ void set_limits(const TGoRequest& r) {
 }  // namespace
 
 void get_time_limit(char* string) {
-    Infinite = 1;
-    MoveTime = 0;
-    SearchMoves = 0;
-    SMPointer = 0;
-    TimeLimit1 = TimeLimit2 = 0;
-    Stop = 0;
-    DepthLimit = 128;
+    reset_limits();
     Current = Data;
     evaluate();
     const TGoRequest r = parse_go(string);

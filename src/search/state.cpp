@@ -27,6 +27,17 @@ char info_string[1024];
 uint64 check_node = 0, check_node_smp = 0;
 jmp_buf Jump;
 
+void reset_limits() {
+    Infinite = 1;
+    MoveTime = 0;
+    TimeLimit1 = TimeLimit2 = 0;
+    DepthLimit = 128;
+    NodeLimit = 0;
+    SearchMoves = 0;
+    SMPointer = 0;
+    Stop = 0;
+}
+
 void init_search(int clear_hash) {
     // One success in one try: every quiet move starts with the top ratio.
     memset(History, 1, sizeof(History));
@@ -44,15 +55,11 @@ void init_search(int clear_hash) {
     best_move = 0;
     InstCnt = LastExactValue = LastValue = LastTime = 0;
     LastSpeed = 0;
-    PVN = 1;
-    Infinite = 1;
-    SearchMoves = 0;
-    TimeLimit2 = TimeLimit1 = 0;
-    Searching = 0;
-    Stop = 0;
-    if (Smpi) clear_bits(Smpi->searching, bit(0));
-    DepthLimit = 128;
     LastDepth = 128;
+    PVN = 1;
+    reset_limits();
+    Searching = 0;
+    if (Smpi) clear_bits(Smpi->searching, bit(0));
     Print = 1;
     CurrentSI = BaseSI = TSearchInfo{};
 }

@@ -52,6 +52,9 @@ extern uint64 check_node, check_node_smp;
 // The stop context of the running search: the time check jumps here.
 extern jmp_buf Jump;
 
+// The limits of a search that nothing limits: no time, depth, node or root-move limit,
+// not stopped. "go" and the benchmark set their own limits from here.
+void reset_limits();
 // Resets the search state and sets up the start position; with clear_hash it also
 // empties both hash tables.
 void init_search(int clear_hash);
