@@ -7,7 +7,6 @@
 #include "board/make_move.h"
 #include "board/position.h"
 #include "control/answer.h"
-#include "control/uci.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
 #include "search/move_order.h"
@@ -19,6 +18,9 @@
 namespace {
 
 constexpr int PrintedPVMoves = 64;
+
+// The PV text of the line being printed.
+char pv_string[1024];
 
 struct TSpeed {
     int64 nodes, nps;

@@ -16,7 +16,6 @@
 #include "search/state.h"
 
 char mstring[InputLineSize];
-char pv_string[1024];
 int BestMoveOwed = 0;
 int PositionValid = 1;
 

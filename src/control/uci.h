@@ -4,7 +4,6 @@
 inline constexpr int InputLineSize = 65536;
 
 extern char mstring[InputLineSize];  // the current input line, newline removed
-extern char pv_string[1024];         // scratch for move text
 
 // Reads one line from standard input and executes it; at the end of input the
 // engine ends with exit code 0.
