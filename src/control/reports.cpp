@@ -11,7 +11,6 @@
 #include "platform/platform.h"
 #include "search/move_order.h"
 #include "search/pv_line.h"
-#include "search/root.h"
 #include "search/smp.h"
 #include "search/state.h"
 

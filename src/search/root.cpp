@@ -20,7 +20,6 @@
 #include "search/split_point.h"
 #include "search/state.h"
 
-int MultiPV[256];
 int Previous = -MateScore;
 char score_string[16];
 

@@ -17,6 +17,7 @@ int TimeLimit1 = 0, TimeLimit2 = 0, DepthLimit = 128, PVN = 0;
 int64 NodeLimit = 0;
 int HoldBestMove = 0;
 int best_move = 0, best_score = 0;
+int MultiPV[256];
 int PrevMove = 0;
 int SearchMoves = 0, SMPointer = 0;
 uint16 SMoves[SearchMovesSize];

@@ -29,6 +29,8 @@ extern int64 NodeLimit;
 extern int HoldBestMove;
 // The result of the last search.
 extern int best_move, best_score;
+// Root moves with their scores (move | score << 16), best first, in MultiPV mode.
+extern int MultiPV[256];
 // The move before the last move of the "position" command: the engine's own previous move.
 extern int PrevMove;
 
