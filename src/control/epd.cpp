@@ -10,7 +10,7 @@
 #include "board/position.h"
 #include "control/answer.h"
 #include "control/engine.h"
-#include "control/uci.h"
+#include "control/input_line.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
 #include "search/move_order.h"

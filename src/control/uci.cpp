@@ -7,6 +7,7 @@
 #include "control/engine.h"
 #include "control/epd.h"
 #include "control/go_command.h"
+#include "control/input_line.h"
 #include "control/options.h"
 #include "control/position_command.h"
 #include "control/reports.h"
@@ -15,7 +16,6 @@
 #include "search/move_order.h"
 #include "search/state.h"
 
-char mstring[InputLineSize];
 int BestMoveOwed = 0;
 int PositionValid = 1;
 

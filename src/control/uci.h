@@ -1,10 +1,6 @@
 // The UCI command loop.
 #pragma once
 
-inline constexpr int InputLineSize = 65536;
-
-extern char mstring[InputLineSize];  // the current input line, newline removed
-
 // Reads one line from standard input and executes it; at the end of input the
 // engine ends with exit code 0.
 void uci();
