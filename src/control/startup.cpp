@@ -10,6 +10,7 @@
 #include "control/children.h"
 #include "control/engine.h"
 #include "control/mappings.h"
+#include "control/time_control.h"
 #include "control/uci.h"
 #include "eval/kpk.h"
 #include "eval/material.h"
@@ -105,5 +106,6 @@ void run_from_restart_point() {
     if (child)
         for (;;) check_state();
     start_children();
+    run_input_line = uci;
     for (;;) uci();
 }

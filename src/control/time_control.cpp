@@ -5,14 +5,24 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include "control/uci.h"
+#include "control/engine.h"
+#include "control/input_line.h"
 #include "platform/platform.h"
 #include "search/smp.h"
 
 int64 InfoTime = 0;
 int64 CurrTime = 0;
+void (*run_input_line)() = nullptr;
 
 namespace {
+
+// 1 when a line may be waiting on standard input (never in a child, with polling off
+// or before the command loop is installed); never waits. A terminal is polled too, so
+// that a search started by hand can be stopped by hand.
+int input() {
+    if (child || !Input || !run_input_line) return 0;
+    return input_line_waiting(InputLineSize) ? 1 : 0;
+}
 
 [[noreturn]] void jump_to_stop() {
     Stop = 1;
@@ -22,7 +32,7 @@ namespace {
 void check(int time, bool use_elapsed, int searching) {
     if (Stop) jump_to_stop();
     while (input()) {
-        uci();
+        run_input_line();
         if (Stop) jump_to_stop();
     }
     CurrTime = get_time();

@@ -24,6 +24,11 @@ TTimeLimits clock_limits(int64 time, int64 inc, int64 movestogo, int ply, int po
 // Tick counts of the last currmove line printed and of the last time check.
 extern int64 InfoTime, CurrTime;
 
+// Reads and executes one input line: the command loop's step, which start-up installs
+// here (that loop runs the search, which calls the time check). Until it is installed
+// the check reads no input.
+extern void (*run_input_line)();
+
 // 1 when the search should end now, by the time used so far; with searching set
 // (inside an iteration) only the hard limit acts.
 int time_to_stop(const TSearchInfo* SI, int time, int searching);

@@ -126,9 +126,3 @@ void uci() {
             return;
         }
 }
-
-// A terminal is polled too, so that a search started by hand can be stopped by hand.
-int input() {
-    if (child || !Input) return 0;
-    return input_line_waiting(InputLineSize) ? 1 : 0;
-}

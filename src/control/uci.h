@@ -4,6 +4,3 @@
 // Reads one line from standard input and executes it; at the end of input the
 // engine ends with exit code 0.
 void uci();
-// 1 when a line may be waiting on standard input (never in a child or with polling
-// off); never waits.
-int input();
