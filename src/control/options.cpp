@@ -4,6 +4,7 @@
 
 #include "control/engine.h"
 #include "control/mappings.h"
+#include "platform/process_roles.h"
 #include "search/hash.h"
 #include "search/state.h"
 

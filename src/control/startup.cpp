@@ -16,6 +16,7 @@
 #include "eval/material.h"
 #include "eval/weights.h"
 #include "platform/platform.h"
+#include "platform/process_roles.h"
 #include "search/hash.h"
 #include "search/smp.h"
 #include "search/state.h"

@@ -5,9 +5,9 @@
 #include <csetjmp>
 #include <cstdio>
 
-#include "control/engine.h"
 #include "control/input_line.h"
 #include "platform/platform.h"
+#include "platform/process_roles.h"
 #include "search/smp.h"
 
 int64 InfoTime = 0;

@@ -13,6 +13,7 @@
 #include "control/reports.h"
 #include "control/time_control.h"
 #include "platform/platform.h"
+#include "platform/process_roles.h"
 #include "search/move_order.h"
 #include "search/state.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "board/make_move.h"
-#include "control/engine.h"
 #include "control/reports.h"
+#include "platform/process_roles.h"
 #include "search/hash.h"
 #include "search/move_order.h"
 #include "search/node.h"

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "board/make_move.h"
-#include "control/engine.h"
 #include "control/reports.h"
 #include "control/time_control.h"
 #include "platform/platform.h"
+#include "platform/process_roles.h"
 #include "search/hash.h"
 #include "search/move_order.h"
 #include "search/node.h"

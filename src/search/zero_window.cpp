@@ -1,8 +1,8 @@
 // The zero-window search of nodes off the principal variation, with its pruning,
 // reductions and extensions, the singular test and the cut-off bookkeeping.
 #include "board/make_move.h"
-#include "control/engine.h"
 #include "control/time_control.h"
+#include "platform/process_roles.h"
 #include "search/cutoff.h"
 #include "search/hash.h"
 #include "search/move_order.h"

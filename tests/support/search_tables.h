@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine_tables.h"
-#include "control/engine.h"
+#include "platform/process_roles.h"
 #include "search/hash.h"
 #include "search/smp.h"
 #include "search/state.h"
