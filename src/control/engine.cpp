@@ -5,7 +5,6 @@
 #include "control/children.h"
 
 int CPUs = 1, NewPrN = 0, ResetHash = 1;
-int ChildPr[MaxProcesses] = {};
 jmp_buf ResetJump;
 
 void end_engine() {

@@ -3,12 +3,9 @@
 
 #include <csetjmp>
 
-#include "platform/process_roles.h"
-
 extern int CPUs;      // processors this process may run on
 extern int NewPrN;    // the Threads option's count, applied at every restart (0 until set)
 extern int ResetHash; // the restart point maps the transposition table anew
-extern int ChildPr[MaxProcesses];  // child process ids by index; 0 for none
 extern jmp_buf ResetJump;
 
 // Ends the main process with exit code 0, its children first.

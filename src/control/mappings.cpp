@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "control/children.h"
 #include "eval/pawns.h"
 #include "platform/platform.h"
 #include "platform/process_roles.h"

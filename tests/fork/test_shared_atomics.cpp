@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-#include "control/engine.h"
+#include "control/children.h"
 #include "control/startup.h"
 #include "search/smp.h"
 #include "search/smp_atomics.h"
