@@ -16,8 +16,8 @@
 #include "search/move_order.h"
 #include "search/root.h"
 #include "search/search.h"
-#include "search/smp.h"
 #include "search/smp_atomics.h"
+#include "search/smp_block.h"
 #include "search/split_point.h"
 #include "search/state.h"
 

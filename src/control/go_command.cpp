@@ -13,8 +13,8 @@
 #include "eval/evaluate.h"
 #include "platform/platform.h"
 #include "search/root.h"
-#include "search/smp.h"
 #include "search/smp_atomics.h"
+#include "search/smp_block.h"
 #include "search/state.h"
 
 namespace {

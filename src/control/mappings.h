@@ -8,7 +8,7 @@
 #include "board/position.h"
 #include "eval/material.h"
 #include "search/hash.h"
-#include "search/smp.h"
+#include "search/smp_block.h"
 
 struct TSharedBlock {
     TSMPI smpi;

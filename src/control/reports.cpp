@@ -11,7 +11,7 @@
 #include "platform/platform.h"
 #include "search/move_order.h"
 #include "search/pv_line.h"
-#include "search/smp.h"
+#include "search/smp_block.h"
 #include "search/state.h"
 
 namespace {

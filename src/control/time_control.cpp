@@ -8,7 +8,7 @@
 #include "control/input_line.h"
 #include "platform/platform.h"
 #include "platform/process_roles.h"
-#include "search/smp.h"
+#include "search/smp_block.h"
 
 int64 InfoTime = 0;
 int64 CurrTime = 0;

@@ -16,7 +16,7 @@
 #include "search/node.h"
 #include "search/pv_line.h"
 #include "search/search.h"
-#include "search/smp.h"
+#include "search/smp_block.h"
 #include "search/split_point.h"
 #include "search/state.h"
 

@@ -14,7 +14,6 @@
 #include "search/smp_atomics.h"
 #include "search/split_point.h"
 
-TSMPI* Smpi = nullptr;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // them, and which one a child process joins. All act on Smpi, the shared block.
 #pragma once
 
-#include "search/smp.h"
+#include "search/smp_block.h"
 
 // Sp's index in Smpi->Sp, which is also its bit in active_sp and fail_high.
 inline int split_point_index(const TSP* Sp) { return int(Sp - Smpi->Sp); }

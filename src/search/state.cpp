@@ -7,8 +7,8 @@
 #include "search/hash.h"
 #include "search/history.h"
 #include "search/move_order.h"
-#include "search/smp.h"
 #include "search/smp_atomics.h"
+#include "search/smp_block.h"
 
 TSearchInfo CurrentSI, BaseSI;
 int Stop = 0, Searching = 0, Infinite = 0, MoveTime = 0, Ponder = 0, Print = 1, Input = 1;

@@ -15,8 +15,8 @@
 
 #include "control/children.h"
 #include "control/startup.h"
-#include "search/smp.h"
 #include "search/smp_atomics.h"
+#include "search/smp_block.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine_tables.h"
 #include "platform/process_roles.h"
 #include "search/hash.h"
-#include "search/smp.h"
+#include "search/smp_block.h"
 #include "search/state.h"
 
 // entries: the transposition table's entry count (a power of two, at least 4).
