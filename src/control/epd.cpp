@@ -96,7 +96,7 @@ void epd_test(const char* file_name, int depth) {
     int64 total_time = 1, all_nodes = 0;
     double prod = 0;
     for (int got; n < MaxPositions && (got = read_position_line(file)) >= 0;) {
-        if (!got || !*mstring || get_board(mstring)) continue;
+        if (!got || !*mstring || new_position(mstring)) continue;
         evaluate();
         if (Current->turn == White)
             gen_root_moves<White>();

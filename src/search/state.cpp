@@ -28,6 +28,12 @@ char info_string[1024];
 uint64 check_node = 0, check_node_smp = 0;
 jmp_buf Jump;
 
+const char* new_position(const char* fen) {
+    const char* const refusal = get_board(fen);
+    if (!refusal) age_hash_dates();
+    return refusal;
+}
+
 void reset_limits() {
     Infinite = 1;
     MoveTime = 0;
@@ -50,7 +56,7 @@ void init_search(int clear_hash) {
         if (Hash) memset(Hash, 0, size_t(hash_size) * sizeof(TEntry));
         if (PVHash) memset(PVHash, 0, size_t(PVHashSize) * sizeof(TPVEntry));
     }
-    get_board(StartFen);
+    new_position(StartFen);
     nodes = 0;
     best_score = 0;
     best_move = 0;

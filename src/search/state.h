@@ -54,6 +54,11 @@ extern uint64 check_node, check_node_smp;
 // The stop context of the running search: the time check jumps here.
 extern jmp_buf Jump;
 
+// A new position to search: sets it up from a FEN as get_board does and, when it is
+// accepted, starts a new generation of the hash tables (age_hash_dates), so that the
+// entries of earlier positions give way first. Returns get_board's refusal.
+const char* new_position(const char* fen);
+
 // The limits of a search that nothing limits: no time, depth, node or root-move limit,
 // not stopped. "go" and the benchmark set their own limits from here.
 void reset_limits();
