@@ -72,17 +72,21 @@ bool take_role(int argc, char** argv) {
     return true;
 }
 
-void init() {
-    init_shared();
+void build_tables(bool fill_shared) {
     init_misc();
-    // The slider-attack and material tables lie in the shared block: the main process
-    // fills them once, before any child exists.
-    if (parent) init_magic();
+    if (fill_shared) init_magic();
     init_magic_pointers();
     gen_kpk();
     init_pst();
     init_eval();
-    if (parent) init_material();
+    if (fill_shared) init_material();
+}
+
+// The slider-attack and material tables lie in the shared block: the main process
+// fills them once, before any child exists.
+void init() {
+    init_shared();
+    build_tables(parent);
 }
 
 void open_streams() {
