@@ -11,10 +11,12 @@
 #include "search/smp_block.h"
 
 int64 InfoTime = 0;
-int64 CurrTime = 0;
 void (*run_input_line)() = nullptr;
 
 namespace {
+
+// Tick count at the last time check.
+int64 CurrTime = 0;
 
 // 1 when a line may be waiting on standard input (never in a child, with polling off
 // or before the command loop is installed); never waits. A terminal is polled too, so

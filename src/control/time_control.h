@@ -21,8 +21,8 @@ inline constexpr int64 MoveLatency = 30;
 // The limits "go" sets: the allocation of the clock less MoveLatency.
 TTimeLimits clock_limits(int64 time, int64 inc, int64 movestogo, int ply, int ponder_option);
 
-// Tick counts of the last currmove line printed and of the last time check.
-extern int64 InfoTime, CurrTime;
+// Tick count of the last currmove line printed ("go" starts it at its own).
+extern int64 InfoTime;
 
 // Reads and executes one input line: the command loop's step, which start-up installs
 // here (that loop runs the search, which calls the time check). Until it is installed
