@@ -17,9 +17,6 @@
 #include "search/move_order.h"
 #include "search/state.h"
 
-int BestMoveOwed = 0;
-int PositionValid = 1;
-
 namespace {
 
 void identify(char*) {
