@@ -21,7 +21,7 @@ inline constexpr int64 MoveLatency = 30;
 // The limits "go" sets: the allocation of the clock less MoveLatency.
 TTimeLimits clock_limits(int64 time, int64 inc, int64 movestogo, int ply, int ponder_option);
 
-// Tick count of the last currmove line printed ("go" starts it at its own).
+// Tick count of the last currmove line printed; "go" sets it to its own start.
 extern int64 InfoTime;
 
 // Reads and executes one input line: the command loop's step, which start-up installs

@@ -62,6 +62,7 @@ const char* new_position(const char* fen);
 // The limits of a search that nothing limits: no time, depth, node or root-move limit,
 // not stopped. "go" and the benchmark set their own limits from here.
 void reset_limits();
+
 // Resets the search state and sets up the start position; with clear_hash it also
 // empties both hash tables.
 void init_search(int clear_hash);
