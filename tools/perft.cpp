@@ -15,10 +15,9 @@
 #include "board/movegen.h"
 #include "board/perft.h"
 #include "board/position.h"
-#include "board/tables.h"
+#include "control/startup.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
-#include "eval/weights.h"
 #include "search/history.h"
 
 namespace {
@@ -26,20 +25,14 @@ namespace {
 // Deep enough for any sensible run, far below the ply records' end.
 constexpr int MaxDepth = 64;
 
-// The tables the generators and the evaluation read, in private memory (no shared
-// block in a tool).
+// The engine's tables, in private memory (no shared block in a tool).
 void init_tables() {
     static std::vector<uint64> magic(MagicAttackCount);
     static std::vector<TMaterial> material(MaterialCount);
     MagicAttacks = magic.data();
     Material = material.data();
     HardwarePopCnt = 1;
-    init_misc();
-    init_magic();
-    init_magic_pointers();
-    init_pst();
-    init_eval();
-    init_material();
+    build_tables(true);
     // Quiet-move keys divide by the tries byte: give every entry the start value 0x0101.
     memset(History, 1, sizeof History);
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "board/tables.h"
-#include "search/hash.h"
 
 TBoard Board;
 int Pst[1024];
@@ -25,7 +24,6 @@ bool has_unusual_material(const TBoard& board) {
 void setup_board() {
     TData& record = *Current;
     sp = 0;
-    age_hash_dates();
     record.material = 0;
     record.pst = 0;
     record.key = CastleKey[record.castle_flags];

@@ -56,13 +56,13 @@ inline constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ
 // Returns nullptr when the position was set up, else why it was refused (a position
 // the engine cannot play: a side without exactly one king, more than 8 pawns or 16
 // pieces, a pawn on the first or last rank, the side not to move in check); a refused
-// FEN leaves the previous position, the key stack and the hash date untouched.
+// FEN leaves the previous position and the key stack untouched.
 const char* get_board(const char* fen);
 // More than 2 knights, rooks or queens, or more than 1 bishop of a square colour, for a side.
 bool has_unusual_material(const TBoard& board);
 
 // Derives every position field of *Current and Board.bb from the squares, rights,
-// side and en-passant square; ages the hash tables; resets the key stack.
+// side and en-passant square; resets the key stack.
 void setup_board();
 
 // Writes the coordinate text of a move (at most 5 characters and a NUL).

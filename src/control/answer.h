@@ -3,7 +3,7 @@
 // and no move of an old position is ever made on a new board.
 #pragma once
 
-extern int BestMoveOwed;
+inline int BestMoveOwed = 0;
 // The interface's last "position" was set up (a refused FEN leaves the engine with no
 // position of the interface's game to search).
-extern int PositionValid;
+inline int PositionValid = 1;

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
-#include "control/engine.h"
 #include "control/mappings.h"
 #include "platform/platform.h"
+#include "platform/process_roles.h"
+
+int ChildPr[MaxProcesses] = {};
 
 int CreateChildProcess(int child_id) {
     char parent_text[16], id_text[16];

@@ -1,8 +1,9 @@
 // The child processes that join the search.
 #pragma once
 
-// Descriptors at which a child finds the shared block and the transposition table.
-inline constexpr int SharedFd = 3, HashFd = 4;
+#include "platform/process_roles.h"
+
+extern int ChildPr[MaxProcesses];  // child process ids by index; 0 for none
 
 // Starts child child_id; returns its process id, or 0 after printing "Error %d".
 int CreateChildProcess(int child_id);

@@ -9,14 +9,15 @@
 #include "board/make_move.h"
 #include "board/position.h"
 #include "control/answer.h"
-#include "control/engine.h"
-#include "control/uci.h"
+#include "control/input_line.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
+#include "platform/process_roles.h"
 #include "search/move_order.h"
 #include "search/root.h"
 #include "search/search.h"
-#include "search/smp.h"
+#include "search/smp_atomics.h"
+#include "search/smp_block.h"
 #include "search/split_point.h"
 #include "search/state.h"
 
@@ -40,13 +41,13 @@ int read_position_line(FILE* file) {
     return 0;
 }
 
+// Only the depth ends a position's search: the time limits lie beyond any benchmark.
 void set_benchmark_limits() {
+    reset_limits();
     Infinite = 0;
     TimeLimit1 = TimeLimit2 = 100000000;
     MoveTime = 100000000;
     DepthLimit = 127;
-    NodeLimit = 0;
-    Stop = 0;
     Smpi->nodes = 0;
     nodes = check_node = check_node_smp = 0;
     // Every position starts without a previous iteration: no root singular test on
@@ -59,7 +60,7 @@ template <int me> void deepen(int depth) {
     for (int d = 4; d < 128; d += 2) {
         LastDepth = d;
         Searching = 1;
-        __atomic_or_fetch(&Smpi->searching, int64(1) << Id, __ATOMIC_SEQ_CST);
+        set_bits(Smpi->searching, bit(Id));
         pv_search<me, true>(-MateScore, MateScore, d, FirstTry);
         if (d >= 2 * depth) return;
     }
@@ -95,7 +96,7 @@ void epd_test(const char* file_name, int depth) {
     int64 total_time = 1, all_nodes = 0;
     double prod = 0;
     for (int got; n < MaxPositions && (got = read_position_line(file)) >= 0;) {
-        if (!got || !*mstring || get_board(mstring)) continue;
+        if (!got || !*mstring || new_position(mstring)) continue;
         evaluate();
         if (Current->turn == White)
             gen_root_moves<White>();
@@ -104,10 +105,10 @@ void epd_test(const char* file_name, int depth) {
         n++;
         set_benchmark_limits();
         search_position(depth);
-        __atomic_and_fetch(&Smpi->searching, ~(int64(1) << Id), __ATOMIC_SEQ_CST);
+        clear_bits(Smpi->searching, bit(Id));
         Searching = 0;
         Current = Data;
-        const int64 elapsed = int64(uint32(get_time()) - uint32(StartTime));
+        const int64 elapsed = tick_difference(StartTime, get_time());
         const int64 time = elapsed > 1 ? elapsed : 1;
         total_time += time;
         all_nodes += Smpi->nodes;

@@ -1,5 +1,6 @@
 #include "control/go_command.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -12,15 +13,14 @@
 #include "eval/evaluate.h"
 #include "platform/platform.h"
 #include "search/root.h"
-#include "search/smp.h"
+#include "search/smp_atomics.h"
+#include "search/smp_block.h"
 #include "search/state.h"
 
 namespace {
 
 // The last "go" asked for analysis: "infinite", or no limit at all.
 int AnalysisRequested = 0;
-
-int64 saturate(int64 value, int64 low, int64 high) { return value < low ? low : value > high ? high : value; }
 
 // A decimal integer; no digits read as 0, and far too many saturate.
 int64 read_number(const char* s) {
@@ -29,7 +29,7 @@ int64 read_number(const char* s) {
     int64 value = 0;
     for (; *s >= '0' && *s <= '9'; s++)
         if (value < (int64(1) << 40)) value = value * 10 + (*s - '0');
-    return saturate(negative ? -value : value, INT_MIN, INT_MAX);
+    return std::clamp<int64>(negative ? -value : value, INT_MIN, INT_MAX);
 }
 
 struct TGoRequest {
@@ -112,7 +112,7 @@ TGoRequest parse_go(const char* s) {
                 // them: the search ends at them instead of running for ever.
                 r.nodes_given = true;
             } else if (value == &r.mate) {
-                r.depth = 2 * saturate(r.mate, 0, 31);
+                r.depth = 2 * std::clamp<int64>(r.mate, 0, 31);
                 r.depth_given = true;
             } else if (value == &r.depth) {
                 r.depth_given = true;
@@ -141,44 +141,17 @@ void set_limits(const TGoRequest& r) {
     TimeLimit1 = limits.soft;
     TimeLimit2 = limits.hard;
     if (MoveTime) {
-        TimeLimit2 = int(saturate(r.movetime, 0, INT_MAX));
-        TimeLimit1 = int(saturate(100 * saturate(r.movetime, 0, INT_MAX), 0, INT_MAX));
+        TimeLimit2 = int(std::clamp<int64>(r.movetime, 0, INT_MAX));
+        TimeLimit1 = int(std::clamp<int64>(100 * std::clamp<int64>(r.movetime, 0, INT_MAX), 0, INT_MAX));
     }
-    if (r.depth_given) DepthLimit = 2 * int(saturate(r.depth, 0, 63)) + 2;
-    NodeLimit = r.nodes_given ? saturate(r.nodes, 1, INT64_MAX) : 0;
+    if (r.depth_given) DepthLimit = 2 * int(std::clamp<int64>(r.depth, 0, 63)) + 2;
+    NodeLimit = r.nodes_given ? std::clamp<int64>(r.nodes, 1, INT64_MAX) : 0;
 }
 
 }  // namespace
 
-TTimeLimits allocate_time(int64 time, int64 inc, int64 movestogo, int ply, int ponder_option) {
-    const int64 time_max = saturate(time - (time / 2 < 1000 ? time / 2 : 1000), 0, INT_MAX);
-    int64 exp_moves = 29;
-    if (movestogo == 0 && ply > 40) exp_moves = 29 + saturate(ply - 40, INT_MIN, (100 - ply) / 2);
-    // Past 158 reversible moves the estimate would reach 0 or go negative.
-    if (exp_moves < 1) exp_moves = 1;
-    const int64 nmoves = movestogo == 0 ? exp_moves : movestogo <= 2 ? 1 : movestogo - 1;
-    const int64 f = nmoves < exp_moves ? nmoves : exp_moves;
-    const int64 d = nmoves < 3 ? nmoves : 3;
-    const int64 sum = inc * f + time_max;
-    const int64 hard = sum / d < time_max ? sum / d : time_max;
-    const int64 per_move = sum / f < time_max ? sum / f : time_max;
-    int64 soft = per_move * 120 / 100 < time_max ? per_move * 120 / 100 : time_max;
-    if (ponder_option) soft = soft * 120 / 100;
-    return {int(saturate(soft, 0, INT_MAX)), int(saturate(hard, 0, INT_MAX))};
-}
-
-TTimeLimits clock_limits(int64 time, int64 inc, int64 movestogo, int ply, int ponder_option) {
-    return allocate_time(time - MoveLatency, inc, movestogo, ply, ponder_option);
-}
-
 void get_time_limit(char* string) {
-    Infinite = 1;
-    MoveTime = 0;
-    SearchMoves = 0;
-    SMPointer = 0;
-    TimeLimit1 = TimeLimit2 = 0;
-    Stop = 0;
-    DepthLimit = 128;
+    reset_limits();
     Current = Data;
     evaluate();
     const TGoRequest r = parse_go(string);
@@ -195,7 +168,7 @@ void get_time_limit(char* string) {
     }
     StartTime = InfoTime = get_time();
     Searching = 1;
-    __atomic_or_fetch(&Smpi->searching, int64(1), __ATOMIC_SEQ_CST);
+    set_bits(Smpi->searching, bit(0));
     // A timed search has one line, pondering or not.
     if (!Infinite || r.clock_given) PVN = 1;
     if (Current->turn == White)

@@ -3,10 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "control/engine.h"
-#include "control/children.h"
 #include "eval/pawns.h"
 #include "platform/platform.h"
+#include "platform/process_roles.h"
 
 int SHARED = -1, HASH = -1;
 int LargePages = 1;

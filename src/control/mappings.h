@@ -8,7 +8,7 @@
 #include "board/position.h"
 #include "eval/material.h"
 #include "search/hash.h"
-#include "search/smp.h"
+#include "search/smp_block.h"
 
 struct TSharedBlock {
     TSMPI smpi;
@@ -18,6 +18,9 @@ struct TSharedBlock {
 };
 
 extern int SHARED, HASH;  // the mappings' descriptors, -1 until made or found
+// The descriptors at which a child finds them: a child is started with SHARED and
+// HASH there.
+inline constexpr int SharedFd = 3, HashFd = 4;
 extern int LargePages;    // the Large memory pages option
 
 // Maps the shared block and points Smpi, Material, MagicAttacks and PVHash into it.

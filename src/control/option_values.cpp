@@ -10,14 +10,12 @@ const char* value_text(const char* token, int distance) {
     return token + distance;
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 }  // namespace
 
 int64 option_number(const char* token, int distance) {
     const char* text = value_text(token, distance);
     if (!text) return 0;
-    while (is_blank(*text)) text++;
+    while (is_option_blank(*text)) text++;
     bool negative = *text == '-';
     if (*text == '-' || *text == '+') text++;
     // Saturates far beyond every option's range instead of overflowing.

@@ -4,17 +4,16 @@
 
 #include "control/engine.h"
 #include "control/mappings.h"
+#include "platform/process_roles.h"
 #include "search/hash.h"
 #include "search/state.h"
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 // The start of the next token after the one at text, or nullptr at the end.
 const char* next_token(const char* text) {
-    while (*text && !is_blank(*text)) text++;
-    while (is_blank(*text)) text++;
+    while (*text && !is_option_blank(*text)) text++;
+    while (is_option_blank(*text)) text++;
     return *text ? text : nullptr;
 }
 

@@ -84,7 +84,7 @@ void get_position(char* string) {
         memcpy(fen_text, fen_begin, size_t(fen_end - fen_begin));
     }
     BestMoveOwed = 0;
-    if (const char* why = get_board(fen ? fen_text : StartFen)) {
+    if (const char* why = new_position(fen ? fen_text : StartFen)) {
         printf("info string FEN refused: %s\n", why);
         fflush(stdout);
         PositionValid = 0;

@@ -7,28 +7,29 @@
 #include "board/make_move.h"
 #include "board/position.h"
 #include "control/answer.h"
-#include "control/uci.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
 #include "search/move_order.h"
 #include "search/pv_line.h"
-#include "search/root.h"
-#include "search/smp.h"
+#include "search/smp_block.h"
 #include "search/state.h"
 
 namespace {
 
 constexpr int PrintedPVMoves = 64;
 
+// The PV text of the line being printed.
+char pv_string[1024];
+
 struct TSpeed {
     int64 nodes, nps;
 };
 
-// The shared node total and its rate since "go"; the time is a 32-bit difference of
-// the tick, like the time check's, so that a wrap of the tick does no harm.
+// The shared node total and its rate since "go"; the time is a difference of the
+// 32-bit tick, like the time check's, so that a wrap of the tick does no harm.
 TSpeed speed() {
     const int64 total = Smpi->nodes;
-    const int64 ms = int64(uint32(get_time()) - uint32(StartTime));
+    const int64 ms = tick_difference(StartTime, get_time());
     return {total, ms > 0 ? total * 1000 / ms : 0};
 }
 

@@ -10,11 +10,13 @@
 #include "control/children.h"
 #include "control/engine.h"
 #include "control/mappings.h"
+#include "control/time_control.h"
 #include "control/uci.h"
 #include "eval/kpk.h"
 #include "eval/material.h"
 #include "eval/weights.h"
 #include "platform/platform.h"
+#include "platform/process_roles.h"
 #include "search/hash.h"
 #include "search/smp.h"
 #include "search/state.h"
@@ -70,17 +72,21 @@ bool take_role(int argc, char** argv) {
     return true;
 }
 
-void init() {
-    init_shared();
+void build_tables(bool fill_shared) {
     init_misc();
-    // The slider-attack and material tables lie in the shared block: the main process
-    // fills them once, before any child exists.
-    if (parent) init_magic();
+    if (fill_shared) init_magic();
     init_magic_pointers();
     gen_kpk();
     init_pst();
     init_eval();
-    if (parent) init_material();
+    if (fill_shared) init_material();
+}
+
+// The slider-attack and material tables lie in the shared block: the main process
+// fills them once, before any child exists.
+void init() {
+    init_shared();
+    build_tables(parent);
 }
 
 void open_streams() {
@@ -105,5 +111,6 @@ void run_from_restart_point() {
     if (child)
         for (;;) check_state();
     start_children();
+    run_input_line = uci;
     for (;;) uci();
 }

@@ -4,7 +4,13 @@
 // Takes the role, the process id and the processor count from the command line and
 // the system; returns false for a child whose command line or parent is not valid.
 bool take_role(int argc, char** argv);
-// Builds every table, in the order the shared block requires.
+// Builds every table, in the order the shared block requires: the geometry, key and
+// ordering tables, the slider attacks where MagicAttacks points, the KPK bitbase, the
+// piece-square and evaluation tables, and the material table where Material points.
+// Those two lie in the shared block, or in a tool's or a test's own memory; with
+// fill_shared false they are taken as filled already (by the main process).
+void build_tables(bool fill_shared);
+// Maps the shared block and builds every table; the main process fills the shared ones.
 void init();
 // Prepares standard input and output and prints the banner.
 void open_streams();

@@ -7,18 +7,15 @@
 #include "control/engine.h"
 #include "control/epd.h"
 #include "control/go_command.h"
+#include "control/input_line.h"
 #include "control/options.h"
 #include "control/position_command.h"
 #include "control/reports.h"
 #include "control/time_control.h"
 #include "platform/platform.h"
+#include "platform/process_roles.h"
 #include "search/move_order.h"
 #include "search/state.h"
-
-char mstring[InputLineSize];
-char pv_string[1024];
-int BestMoveOwed = 0;
-int PositionValid = 1;
 
 namespace {
 
@@ -126,10 +123,4 @@ void uci() {
             command.run(mstring);
             return;
         }
-}
-
-// A terminal is polled too, so that a search started by hand can be stopped by hand.
-int input() {
-    if (child || !Input) return 0;
-    return input_line_waiting(InputLineSize) ? 1 : 0;
 }

@@ -1,14 +1,6 @@
 // The UCI command loop.
 #pragma once
 
-inline constexpr int InputLineSize = 65536;
-
-extern char mstring[InputLineSize];  // the current input line, newline removed
-extern char pv_string[1024];         // scratch for move text
-
 // Reads one line from standard input and executes it; at the end of input the
 // engine ends with exit code 0.
 void uci();
-// 1 when a line may be waiting on standard input (never in a child or with polling
-// off); never waits.
-int input();

@@ -7,6 +7,9 @@
 
 // Clock: a 32-bit millisecond tick count widened to 64 bits, and a short sleep.
 int64_t get_time();
+// Milliseconds from tick count from to tick count to, as the difference of the 32-bit
+// ticks: right across a wrap of the tick (every 49.7 days).
+inline uint32_t tick_difference(int64_t from, int64_t to) { return uint32_t(to) - uint32_t(from); }
 void sleep_ms(int milliseconds);
 
 // Standard input.

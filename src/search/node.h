@@ -10,7 +10,6 @@
 #include "search/hash.h"
 #include "search/history.h"
 #include "search/move_order.h"
-#include "search/smp.h"
 
 // The stand-pat value is a little above the static score: the side to move has the move.
 inline constexpr int StandPatBonus = 3;
@@ -124,12 +123,6 @@ inline bool ends_at_entry(int alpha, int beta, int& value) {
         return true;
     }
     return ends_by_height_or_draw(value);
-}
-
-// The first free split point for a node's remaining moves; none when all are open.
-inline TSP* free_split_point() {
-    const uint64 open = uint64(Smpi->active_sp);
-    return ~open ? &Smpi->Sp[lsb(~open)] : nullptr;
 }
 
 // Drops from Current->mask (set to the enemy pieces) the capture classes that cannot

@@ -2,7 +2,7 @@
 // through the split point's TPos in the shared block.
 #pragma once
 
-#include "search/smp.h"
+#include "search/smp_block.h"
 
 // Publishes the position of *Current (the split node, at height Current - Data): its
 // record's position fields, the squares, the keys since the last irreversible move

@@ -2,8 +2,7 @@
 // the PV table. The root instance walks RootList; what it does beyond an inner node
 // is in root_node.
 #include "board/make_move.h"
-#include "control/engine.h"
-#include "control/reports.h"
+#include "platform/process_roles.h"
 #include "search/hash.h"
 #include "search/move_depth.h"
 #include "search/move_order.h"

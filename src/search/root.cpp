@@ -7,22 +7,21 @@
 #include <cstring>
 
 #include "board/make_move.h"
-#include "control/engine.h"
 #include "control/reports.h"
 #include "control/time_control.h"
 #include "platform/platform.h"
+#include "platform/process_roles.h"
 #include "search/hash.h"
 #include "search/move_depth.h"
 #include "search/move_order.h"
 #include "search/node.h"
 #include "search/pv_line.h"
 #include "search/search.h"
-#include "search/smp.h"
 #include "search/smp_atomics.h"
+#include "search/smp_block.h"
 #include "search/split_point.h"
 #include "search/state.h"
 
-int MultiPV[256];
 int Previous = -MateScore;
 char score_string[16];
 
@@ -41,9 +40,8 @@ void clear_searching_bit() {
     clear_bits(Smpi->searching, bit(0));
 }
 
-// Milliseconds since "go", as a 32-bit difference of the tick so that a wrap of the
-// tick within a search does no harm.
-int elapsed() { return int(uint32(get_time()) - uint32(StartTime)); }
+// Milliseconds since "go".
+int elapsed() { return int(tick_difference(StartTime, get_time())); }
 
 void save_position() {
     SaveBoard = Board;

@@ -4,8 +4,6 @@
 
 #include "board/position.h"
 
-// Root moves with their scores (move | score << 16), best first, in MultiPV mode.
-extern int MultiPV[256];
 // The previous iteration's value: the aspiration centre and the root singular bound.
 extern int Previous;
 // The current root move's text.

@@ -3,7 +3,7 @@
 
 #include "board/move_list.h"
 #include "board/position.h"
-#include "control/engine.h"
+#include "platform/process_roles.h"
 #include "control/reports.h"
 #include "search/hash.h"
 #include "search/move_depth.h"

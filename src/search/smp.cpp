@@ -6,15 +6,14 @@
 
 #include "board/make_move.h"
 #include "board/position.h"
-#include "control/engine.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
+#include "platform/process_roles.h"
 #include "search/position_transfer.h"
 #include "search/search.h"
 #include "search/smp_atomics.h"
 #include "search/split_point.h"
 
-TSMPI* Smpi = nullptr;
 
 namespace {
 

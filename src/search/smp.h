@@ -1,66 +1,8 @@
-// The parallel-search block at the head of the shared mapping: the node total, the
-// process and split-point masks, and the 64 split points.
+// The split-point protocol: the owner's side of a split point and a child process's
+// worker loop, on the parallel-search block.
 #pragma once
 
-#include <csetjmp>
-#include <cstddef>
-
-#include "board/types.h"
-
-struct TPosData {
-    uint64 key, pawn_key;
-    uint16 move;
-    uint8 turn, castle_flags, ply, ep_square, piece, capture;
-    uint8 square[64];
-    int pst, material;
-};
-
-struct TPos {
-    TPosData Position;
-    uint64 stack[100];
-    uint16 killer[16][2];
-    int sp, date;
-};
-
-inline constexpr int SplitPointCount = 64;
-inline constexpr int SplitMoveCount = 128;
-
-// TMove flags.
-inline constexpr int MoveClaimed = 2, MoveDone = 4;
-
-struct TMove {
-    volatile uint16 move;
-    volatile uint8 reduced_depth, research_depth, stage, ext, id, flags;
-};
-
-// The owner's saved context, in a slot as large as the layout provides for it.
-struct alignas(16) TJumpSlot {
-    union {
-        jmp_buf context;
-        char room[256];
-    };
-};
-static_assert(sizeof(jmp_buf) <= 256);
-
-struct TSP {
-    volatile int lock, claimed, active, finished, pv, move_number, current, depth, alpha, beta,
-        singular, split, best_move, height;
-    TMove move[SplitMoveCount];
-    TJumpSlot jump;
-    TPos Pos;
-};
-
-struct TSMPI {
-    volatile int64 nodes, active_sp, searching, stop, fail_high, hash_size;
-    volatile int PrN;
-    TSP Sp[SplitPointCount];
-};
-
-static_assert(sizeof(TSP) == 2320);
-static_assert(offsetof(TSMPI, Sp) == 64);
-static_assert(sizeof(TSMPI) == 148544);
-
-extern TSMPI* Smpi;
+#include "search/smp_block.h"
 
 // In a child process, one step of the worker loop: join a split point and search one
 // of its moves, or wait. In the main process, the jump back into a split point where

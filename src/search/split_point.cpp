@@ -1,6 +1,6 @@
 #include "search/split_point.h"
 
-#include "control/engine.h"
+#include "platform/process_roles.h"
 #include "search/smp_atomics.h"
 
 void init_sp(TSP* Sp, int alpha, int beta, int depth, int pv, int singular, int height) {

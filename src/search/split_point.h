@@ -2,10 +2,16 @@
 // them, and which one a child process joins. All act on Smpi, the shared block.
 #pragma once
 
-#include "search/smp.h"
+#include "search/smp_block.h"
 
 // Sp's index in Smpi->Sp, which is also its bit in active_sp and fail_high.
 inline int split_point_index(const TSP* Sp) { return int(Sp - Smpi->Sp); }
+
+// The first free split point for a node's remaining moves; none when all are open.
+inline TSP* free_split_point() {
+    const uint64 open = uint64(Smpi->active_sp);
+    return ~open ? &Smpi->Sp[lsb(~open)] : nullptr;
+}
 
 // Prepares a free split point inside the owner's node, before it is visible to any
 // other process (its active_sp bit is clear), so plain stores suffice.

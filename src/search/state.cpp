@@ -7,7 +7,8 @@
 #include "search/hash.h"
 #include "search/history.h"
 #include "search/move_order.h"
-#include "search/smp.h"
+#include "search/smp_atomics.h"
+#include "search/smp_block.h"
 
 TSearchInfo CurrentSI, BaseSI;
 int Stop = 0, Searching = 0, Infinite = 0, MoveTime = 0, Ponder = 0, Print = 1, Input = 1;
@@ -16,6 +17,7 @@ int TimeLimit1 = 0, TimeLimit2 = 0, DepthLimit = 128, PVN = 0;
 int64 NodeLimit = 0;
 int HoldBestMove = 0;
 int best_move = 0, best_score = 0;
+int MultiPV[256];
 int PrevMove = 0;
 int SearchMoves = 0, SMPointer = 0;
 uint16 SMoves[SearchMovesSize];
@@ -25,6 +27,23 @@ int64 StartTime = 0;
 char info_string[1024];
 uint64 check_node = 0, check_node_smp = 0;
 jmp_buf Jump;
+
+const char* new_position(const char* fen) {
+    const char* const refusal = get_board(fen);
+    if (!refusal) age_hash_dates();
+    return refusal;
+}
+
+void reset_limits() {
+    Infinite = 1;
+    MoveTime = 0;
+    TimeLimit1 = TimeLimit2 = 0;
+    DepthLimit = 128;
+    NodeLimit = 0;
+    SearchMoves = 0;
+    SMPointer = 0;
+    Stop = 0;
+}
 
 void init_search(int clear_hash) {
     // One success in one try: every quiet move starts with the top ratio.
@@ -37,21 +56,17 @@ void init_search(int clear_hash) {
         if (Hash) memset(Hash, 0, size_t(hash_size) * sizeof(TEntry));
         if (PVHash) memset(PVHash, 0, size_t(PVHashSize) * sizeof(TPVEntry));
     }
-    get_board(StartFen);
+    new_position(StartFen);
     nodes = 0;
     best_score = 0;
     best_move = 0;
     InstCnt = LastExactValue = LastValue = LastTime = 0;
     LastSpeed = 0;
-    PVN = 1;
-    Infinite = 1;
-    SearchMoves = 0;
-    TimeLimit2 = TimeLimit1 = 0;
-    Searching = 0;
-    Stop = 0;
-    if (Smpi) __atomic_and_fetch(&Smpi->searching, ~int64(1), __ATOMIC_SEQ_CST);
-    DepthLimit = 128;
     LastDepth = 128;
+    PVN = 1;
+    reset_limits();
+    Searching = 0;
+    if (Smpi) clear_bits(Smpi->searching, bit(0));
     Print = 1;
     CurrentSI = BaseSI = TSearchInfo{};
 }

@@ -29,6 +29,8 @@ extern int64 NodeLimit;
 extern int HoldBestMove;
 // The result of the last search.
 extern int best_move, best_score;
+// Root moves with their scores (move | score << 16), best first, in MultiPV mode.
+extern int MultiPV[256];
 // The move before the last move of the "position" command: the engine's own previous move.
 extern int PrevMove;
 
@@ -51,6 +53,15 @@ extern uint64 check_node, check_node_smp;
 
 // The stop context of the running search: the time check jumps here.
 extern jmp_buf Jump;
+
+// A new position to search: sets it up from a FEN as get_board does and, when it is
+// accepted, starts a new generation of the hash tables (age_hash_dates), so that the
+// entries of earlier positions give way first. Returns get_board's refusal.
+const char* new_position(const char* fen);
+
+// The limits of a search that nothing limits: no time, depth, node or root-move limit,
+// not stopped. "go" and the benchmark set their own limits from here.
+void reset_limits();
 
 // Resets the search state and sets up the start position; with clear_hash it also
 // empties both hash tables.

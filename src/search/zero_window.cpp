@@ -2,8 +2,8 @@
 // reductions and extensions, the singular test and the cut-off bookkeeping.
 #include "board/make_move.h"
 #include "board/see.h"
-#include "control/engine.h"
 #include "control/time_control.h"
+#include "platform/process_roles.h"
 #include "search/cutoff.h"
 #include "search/hash.h"
 #include "search/move_depth.h"

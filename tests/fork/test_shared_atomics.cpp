@@ -13,10 +13,10 @@
 #include <functional>
 #include <vector>
 
-#include "control/engine.h"
+#include "control/children.h"
 #include "control/startup.h"
-#include "search/smp.h"
 #include "search/smp_atomics.h"
+#include "search/smp_block.h"
 
 namespace {
 

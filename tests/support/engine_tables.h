@@ -1,39 +1,28 @@
 // Builds the engine's tables inside a test process, with private memory standing in
-// for the shared block.
+// for the shared block, and declares them for the tests that read them.
 #pragma once
 
 #include <vector>
 
 #include "board/magic.h"
+#include "board/position.h"
 #include "board/tables.h"
+#include "control/startup.h"
 #include "eval/kpk.h"
 #include "eval/material.h"
 #include "eval/weights.h"
-#include "board/position.h"
 
-// Geometry, keys, magic attacks and evaluation weights (no material table).
-inline void init_board_tables() {
+// Every table the engine builds, in the engine's order, once per test process.
+inline void init_engine_tables() {
     static bool done = false;
     if (done) return;
     done = true;
     static std::vector<uint64> magic(MagicAttackCount);
+    static std::vector<TMaterial> material(MaterialCount);
     MagicAttacks = magic.data();
-    init_misc();
-    init_magic();
-    init_magic_pointers();
-    init_pst();
-    init_eval();
+    Material = material.data();
+    build_tables(true);
 }
 
-// Everything the evaluation needs as well: the KPK bitbase and the whole material
-// table.
-inline void init_engine_tables() {
-    init_board_tables();
-    static bool done = false;
-    if (done) return;
-    done = true;
-    gen_kpk();
-    static std::vector<TMaterial> material(MaterialCount);
-    Material = material.data();
-    init_material();
-}
+// The board tests' name for the same: the board's tables are built with the rest.
+inline void init_board_tables() { init_engine_tables(); }

@@ -12,6 +12,7 @@
 #include "eval/evaluate.h"
 #include "search/hash.h"
 #include "search/search.h"
+#include "search/state.h"
 #include "search_tables.h"
 
 namespace search_checks {
@@ -25,7 +26,7 @@ inline constexpr const char* AllMovesLoseTheKnight = "k7/8/8/8/2p5/3p1n1p/7P/N6K
 
 // Sets up fen as the root (Current = Data) and evaluates it; false when refused.
 inline bool set_position(const std::string& fen) {
-    if (get_board(fen.c_str())) return false;
+    if (new_position(fen.c_str())) return false;
     evaluate();
     return true;
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine_tables.h"
-#include "control/engine.h"
+#include "platform/process_roles.h"
 #include "search/hash.h"
-#include "search/smp.h"
+#include "search/smp_block.h"
 #include "search/state.h"
 
 // entries: the transposition table's entry count (a power of two, at least 4).

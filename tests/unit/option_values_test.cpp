@@ -20,6 +20,9 @@ TEST(OptionValues, NumbersAtTheirDistance) {
         {"Threads value 4", 14, 4},
         {"Hash value abc", 11, 0},
         {"Hash value 12abc", 11, 12},
+        // Blanks before the value are passed over; a carriage return is no blank here.
+        {"Hash value \t 7", 11, 7},
+        {"Hash value \r7", 11, 0},
         // Missing values: the line ends at, or before, the value's place.
         {"Hash value ", 11, 0},
         {"Hash value", 11, 0},

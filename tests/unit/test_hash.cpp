@@ -226,8 +226,8 @@ TEST_F(HashTables, NodeSumSaturates) {
     EXPECT_EQ(slot.knodes, INT_MAX);
 }
 
-// Set-up and root search advance the generation; past 0x8000 it restarts at 2 and
-// every entry becomes older than anything stored from then on.
+// A new position and a root search advance the generation; past 0x8000 it restarts
+// at 2 and every entry becomes older than anything stored from then on.
 class Ageing : public testing::Test {
 protected:
     void SetUp() override {
@@ -244,14 +244,22 @@ protected:
     }
 };
 
-TEST_F(Ageing, SetUpWrapsPast0x8000) {
+TEST_F(Ageing, NewPositionWrapsPast0x8000) {
     date = 0x7fff;
-    ASSERT_EQ(get_board(StartFen), nullptr);
+    ASSERT_EQ(new_position(StartFen), nullptr);
     EXPECT_EQ(date, 0x8000);
     EXPECT_TRUE(all_dated(0x5000));
-    ASSERT_EQ(get_board(StartFen), nullptr);
+    ASSERT_EQ(new_position(StartFen), nullptr);
     EXPECT_EQ(date, 2);
     EXPECT_TRUE(all_dated(1));
+}
+
+// A refused FEN is no new position: the generation stays.
+TEST_F(Ageing, RefusedPositionLeavesTheGeneration) {
+    date = 0x7fff;
+    EXPECT_NE(new_position("4k3/8/8/8/8/8/8/8 w - - 0 1"), nullptr);
+    EXPECT_EQ(date, 0x7fff);
+    EXPECT_TRUE(all_dated(0x5000));
 }
 
 // Analysis without a new position runs one root search after another: the counter

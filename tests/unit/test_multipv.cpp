@@ -15,7 +15,7 @@
 #include "platform/platform.h"
 #include "search/root.h"
 #include "search/search.h"
-#include "search/smp.h"
+#include "search/smp_block.h"
 #include "search/state.h"
 #include "search_tables.h"
 

@@ -254,7 +254,9 @@ TEST_F(Position, MoveToString) {
     }
 }
 
-TEST_F(Position, SetUpAgesTheHashDate) {
+// The generation of the hash tables is the search's: the board's set-up leaves it and
+// the tables alone.
+TEST_F(Position, SetUpLeavesTheHashTablesAlone) {
     std::vector<TEntry> entries(8);
     std::vector<TPVEntry> pv_entries(PVHashSize);
     for (auto& e : entries) e.date = 77;
@@ -268,13 +270,10 @@ TEST_F(Position, SetUpAgesTheHashDate) {
 
     date = 0x7fff;
     set(StartFen);
-    EXPECT_EQ(date, 0x8000);
-    EXPECT_EQ(entries[5].date, 77);
-    EXPECT_EQ(pv_entries[PVHashSize - 1].date, 77);
     set(StartFen);
-    EXPECT_EQ(date, 2);
-    for (const auto& e : entries) EXPECT_EQ(e.date, 1);
-    for (const auto& e : pv_entries) ASSERT_EQ(e.date, 1);
+    EXPECT_EQ(date, 0x7fff);
+    for (const auto& e : entries) EXPECT_EQ(e.date, 77);
+    for (const auto& e : pv_entries) ASSERT_EQ(e.date, 77);
 
     Hash = saved_hash;
     PVHash = saved_pv;

@@ -18,7 +18,7 @@ namespace {
 
 class PositionTransfer : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_board_tables(); }
+    static void SetUpTestSuite() { init_engine_tables(); }
 
     void play(const char* fen, const char* moves) {
         ASSERT_EQ(get_board(fen), nullptr) << fen;

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "control/engine.h"
+#include "platform/process_roles.h"
 #include "search/smp_atomics.h"
 #include "search/split_point.h"
 

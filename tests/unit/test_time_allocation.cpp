@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "control/go_command.h"
+#include "control/time_control.h"
 #include "control/reports.h"
 
 namespace {
