@@ -9,7 +9,7 @@
 #include "search/draws.h"
 #include "search/hash.h"
 #include "search/history.h"
-#include "search/move_order.h"
+#include "search/move_picker.h"
 
 // The stand-pat value is a little above the static score: the side to move has the move.
 inline constexpr int StandPatBonus = 3;
@@ -32,9 +32,7 @@ inline bool is_quiet(int move) { return !Board.square[target_of(move)] && !(move
 template <int me> inline bool in_check() { return (Current->att[1 - me] & Board.bb[IKing<me>]) != 0; }
 
 // The side has a piece other than pawns and its king.
-template <int me> inline bool has_pieces() {
-    return (Board.bb[me] & ~Board.bb[IPawn<me>] & ~Board.bb[IKing<me>]) != 0;
-}
+template <int me> inline bool has_pieces() { return pieces<me>() != 0; }
 
 // An enemy pawn on its seventh rank with the square ahead of it empty.
 template <int me> inline bool enemy_pawn_about_to_promote() {
@@ -86,10 +84,8 @@ template <int me> inline bool made_move_leaves_king_attacked() {
 
 // No queen on the board and at most four pieces other than pawns and kings.
 inline bool is_thin_endgame() {
-    const uint64* bb = Board.bb;
-    if (bb[WQueen] | bb[BQueen]) return false;
-    const uint64 pieces = (bb[White] | bb[Black]) & ~(bb[WPawn] | bb[BPawn] | bb[WKing] | bb[BKing]);
-    return popcnt(pieces) <= 4;
+    if (queens<White>() | queens<Black>()) return false;
+    return popcnt(pieces<White>() | pieces<Black>()) <= 4;
 }
 
 // The height limit and the draws: near the end of the ply records a node stands on

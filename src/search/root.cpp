@@ -23,9 +23,11 @@
 #include "search/state.h"
 
 int Previous = -MateScore;
-char score_string[16];
 
 namespace {
+
+// The current root move's text, for its currmove line.
+char score_string[16];
 
 TBoard SaveBoard;
 TData SaveData;

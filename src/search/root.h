@@ -6,8 +6,6 @@
 
 // The previous iteration's value: the aspiration centre and the root singular bound.
 extern int Previous;
-// The current root move's text.
-extern char score_string[16];
 
 // Searches the current position for side me under the limits "go" set.
 template <int me> void root();
