@@ -9,8 +9,8 @@
 #include "control/answer.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
-#include "search/move_order.h"
 #include "search/pv_line.h"
+#include "search/root_moves.h"
 #include "search/smp_block.h"
 #include "search/state.h"
 

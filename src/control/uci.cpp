@@ -14,7 +14,7 @@
 #include "control/time_control.h"
 #include "platform/platform.h"
 #include "platform/process_roles.h"
-#include "search/move_order.h"
+#include "search/root_moves.h"
 #include "search/state.h"
 
 namespace {

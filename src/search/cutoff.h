@@ -4,7 +4,7 @@
 #pragma once
 
 #include "search/history.h"
-#include "search/move_order.h"
+#include "search/move_picker.h"
 
 inline void update_killers(int move) {
     TData& d = *Current;

@@ -1,12 +1,12 @@
 // The staged move picker and the sorts it uses.
+#include "search/move_picker.h"
+
 #include "board/legality.h"
 #include "board/movegen.h"
 #include "board/see.h"
 #include "search/history.h"
-#include "search/move_order.h"
 
 TRef Ref[1024];
-int RootList[RootListSize];
 
 namespace {
 

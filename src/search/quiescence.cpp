@@ -5,7 +5,7 @@
 #include "board/see.h"
 #include "search/cutoff.h"
 #include "search/hash.h"
-#include "search/move_order.h"
+#include "search/move_picker.h"
 #include "search/node.h"
 #include "search/search.h"
 

@@ -1,11 +1,15 @@
 // The root move list: the picker's order with the stored best move first, checked
 // against the exact legal list so that no table entry or generator gap can put an
 // illegal move at the root or leave a legal one out.
+#include "search/root_moves.h"
+
 #include "board/legality.h"
 #include "board/movegen.h"
 #include "search/hash.h"
-#include "search/move_order.h"
+#include "search/move_picker.h"
 #include "search/state.h"
+
+int RootList[RootListSize];
 
 namespace {
 

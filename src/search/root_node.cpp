@@ -7,8 +7,9 @@
 #include "control/reports.h"
 #include "search/hash.h"
 #include "search/move_depth.h"
-#include "search/move_order.h"
+#include "search/move_picker.h"
 #include "search/root.h"
+#include "search/root_moves.h"
 #include "search/state.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "board/position.h"
 #include "search/hash.h"
 #include "search/history.h"
-#include "search/move_order.h"
+#include "search/move_picker.h"
 #include "search/smp_atomics.h"
 #include "search/smp_block.h"
 

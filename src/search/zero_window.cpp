@@ -7,7 +7,7 @@
 #include "search/cutoff.h"
 #include "search/hash.h"
 #include "search/move_depth.h"
-#include "search/move_order.h"
+#include "search/move_picker.h"
 #include "search/node.h"
 #include "search/search.h"
 #include "search/smp.h"

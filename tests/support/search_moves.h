@@ -12,7 +12,8 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/tables.h"
-#include "search/move_order.h"
+#include "search/move_picker.h"
+#include "search/root_moves.h"
 
 inline bool search_plays(int move) {
     const int flag = move & FlagMask;

@@ -10,7 +10,7 @@
 
 #include "search/hash.h"
 #include "search/history.h"
-#include "search/move_order.h"
+#include "search/move_picker.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/state.h"

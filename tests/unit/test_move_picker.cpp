@@ -8,7 +8,7 @@
 
 #include "move_checks.h"
 #include "search/history.h"
-#include "search/move_order.h"
+#include "search/move_picker.h"
 #include "search_moves.h"
 #include "search_tables.h"
 

@@ -10,7 +10,7 @@
 
 #include "move_checks.h"
 #include "search/hash.h"
-#include "search/move_order.h"
+#include "search/root_moves.h"
 #include "search/state.h"
 #include "search_moves.h"
 #include "search_tables.h"

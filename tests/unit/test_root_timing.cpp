@@ -14,8 +14,8 @@
 #include "eval/evaluate.h"
 #include "platform/platform.h"
 #include "search/hash.h"
-#include "search/move_order.h"
 #include "search/root.h"
+#include "search/root_moves.h"
 #include "search_moves.h"
 #include "search_tables.h"
 

@@ -1,7 +1,6 @@
 // Move ordering: the refutation table, the staged picker that hands out a node's
 // moves lazily (hash move, good captures, killers and refutations, quiet moves,
-// losing captures; evasions; razoring captures and checks), the sorts, and the
-// root move list.
+// losing captures; evasions; razoring captures and checks) and the sorts.
 #pragma once
 
 #include "board/position.h"
@@ -31,10 +30,6 @@ enum Stage {
 // Bits of TData.gen_flags.
 inline constexpr int PickBest = 1;       // select the best remaining entry at each call
 inline constexpr int KeepBadOrder = 2;   // leave the losing captures unsorted
-
-// The legal root moves, ended by 0; the root search keys and sorts them.
-inline constexpr int RootListSize = 256;
-extern int RootList[RootListSize];
 
 // Swaps the best remaining entry (as a signed 32-bit value, the first of equals)
 // into the slot at current; one pass over the rest of the list.
@@ -66,6 +61,3 @@ void sort(int* start, int* finish);
 void sort_moves(int* start, int* finish);
 // Keys for the quiet entries of an evasion list: refutations, killers, then history.
 void mark_evasions(int* list);
-// Fills RootList with the legal moves of the evaluated current position (less the
-// under-promotions the search does without), the stored best move first.
-template <int me> void gen_root_moves();
