@@ -1,4 +1,4 @@
-#include "control/options.h"
+#include "control/option_values.h"
 
 #include <cstring>
 

@@ -4,6 +4,7 @@
 
 #include "control/engine.h"
 #include "control/mappings.h"
+#include "control/option_values.h"
 #include "platform/process_roles.h"
 #include "search/hash.h"
 #include "search/state.h"

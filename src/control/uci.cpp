@@ -8,6 +8,7 @@
 #include "control/epd.h"
 #include "control/go_command.h"
 #include "control/input_line.h"
+#include "control/option_values.h"
 #include "control/options.h"
 #include "control/position_command.h"
 #include "control/reports.h"

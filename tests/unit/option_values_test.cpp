@@ -1,7 +1,7 @@
 // Option values read at a fixed distance from the option's token, never past the end.
 #include <gtest/gtest.h>
 
-#include "control/options.h"
+#include "control/option_values.h"
 
 namespace {
 
