@@ -3,7 +3,7 @@
 // cannot reach, and opposite-coloured bishops that stop the pawns.
 #include "board/magic.h"
 #include "board/sides.h"
-#include "eval/endgame.h"
+#include "eval/bishop_knight_endgames.h"
 
 namespace {
 

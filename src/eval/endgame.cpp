@@ -5,9 +5,10 @@
 
 #include "board/magic.h"
 #include "board/sides.h"
-#include "eval/endgame.h"
+#include "eval/bishop_knight_endgames.h"
 #include "eval/kpk.h"
 #include "eval/material.h"
+#include "eval/rook_endgames.h"
 #include "eval/side_fields.h"
 #include "eval/terms.h"
 

@@ -1,10 +1,7 @@
-// The material table (one entry per material index, in the shared block) and the
-// evaluation of positions whose material the index cannot count.
+// The material table: one entry per material index, in the shared block.
 #pragma once
 
 #include "board/types.h"
-
-struct TEvalInfo;
 
 struct TMaterial {
     sint16 score;    // White's view, already scaled for the side ahead
@@ -21,5 +18,3 @@ extern TMaterial* Material;
 void calc_material(int index);
 // Clears the table and fills every index (main process, before any child starts).
 void init_material();
-
-template <bool HPopCnt> void eval_unusual_material(TEvalInfo& EI);

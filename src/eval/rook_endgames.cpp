@@ -4,7 +4,7 @@
 // against a bishop that controls its path.
 #include "board/magic.h"
 #include "board/sides.h"
-#include "eval/endgame.h"
+#include "eval/rook_endgames.h"
 
 namespace {
 

@@ -37,5 +37,10 @@ template <int me, bool HPopCnt> void eval_pieces(TEvalInfo& EI);
 // Endgame knowledge for the side ahead: refines EI.mul only.
 template <int me, bool HPopCnt> void eval_endgame(TEvalInfo& EI);
 
+// The whole score of a position whose material the material index cannot count (more
+// pieces of a kind than a game starts with): a plain material sum blended by a coarse
+// phase, without draw scaling.
+template <bool HPopCnt> void eval_unusual_material(TEvalInfo& EI);
+
 // Positional-gain update after a quiet move, from the current record's final score.
 void update_delta();

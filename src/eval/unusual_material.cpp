@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/position.h"
-#include "eval/material.h"
 #include "eval/terms.h"
 
 template <bool HPopCnt> void eval_unusual_material(TEvalInfo& EI) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "endgame_probe.h"
-#include "eval/endgame.h"
+#include "eval/bishop_knight_endgames.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "endgame_probe.h"
-#include "eval/endgame.h"
+#include "eval/rook_endgames.h"
 
 namespace {
 
