@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "board/fen.h"
 #include "board/magic.h"
 #include "board/make_move.h"
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/perft.h"
 #include "board/position.h"

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "board/fen.h"
 #include "board/magic.h"
 #include "board/position.h"
 #include "board/tables.h"

@@ -1,3 +1,4 @@
+#include "board/move_text.h"
 #include "board/position.h"
 #include "board/text_scan.h"
 

@@ -50,22 +50,9 @@ inline constexpr int MatCode[16] = {0, 0, 11664, 104976, 1296, 3888, 81, 162, 32
 inline constexpr int MaterialUnusualBit = 0x40000000;
 inline constexpr int MaterialCount = 944784;
 
-inline constexpr const char* StartFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
-// Reads a FEN into Board and Data[0] and calls setup_board; does not evaluate.
-// Returns nullptr when the position was set up, else why it was refused (a position
-// the engine cannot play: a side without exactly one king, more than 8 pawns or 16
-// pieces, a pawn on the first or last rank, the side not to move in check); a refused
-// FEN leaves the previous position and the key stack untouched.
-const char* get_board(const char* fen);
 // More than 2 knights, rooks or queens, or more than 1 bishop of a square colour, for a side.
 bool has_unusual_material(const TBoard& board);
 
 // Derives every position field of *Current and Board.bb from the squares, rights,
 // side and en-passant square; resets the key stack.
 void setup_board();
-
-// Writes the coordinate text of a move (at most 5 characters and a NUL).
-void move_to_string(int move, char* string);
-// The move for coordinate text in the current position; 0 when the text is not a move.
-int move_from_string(const char* string);

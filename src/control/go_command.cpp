@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/text_scan.h"

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/fen.h"
 #include "board/make_move.h"
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/text_scan.h"

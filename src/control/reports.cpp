@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/make_move.h"
+#include "board/move_text.h"
 #include "board/position.h"
 #include "control/answer.h"
 #include "eval/evaluate.h"

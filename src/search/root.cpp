@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "board/make_move.h"
+#include "board/move_text.h"
 #include "control/reports.h"
 #include "control/time_control.h"
 #include "platform/platform.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/position.h"
 #include "search/hash.h"

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "board/fen.h"
 #include "endgame_probe.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "board/fen.h"
 #include "board/position.h"
 #include "engine_tables.h"
 #include "eval/evaluate.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board/fen.h"
 #include "board/legality.h"
 #include "board/see.h"
 #include "move_checks.h"

@@ -7,7 +7,9 @@
 #include <random>
 #include <string>
 
+#include "board/fen.h"
 #include "board/make_move.h"
+#include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/position.h"
 #include "control/position_command.h"

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "board/fen.h"
 #include "engine_tables.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"

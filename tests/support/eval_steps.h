@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "board/fen.h"
 #include "board/position.h"
 #include "board/tables.h"
 #include "engine_tables.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/fen.h"
 #include "move_checks.h"
 #include "naive_board.h"
 #include "search_moves.h"

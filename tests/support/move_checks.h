@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/position.h"

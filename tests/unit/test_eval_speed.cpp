@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 
+#include "board/fen.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/position.h"

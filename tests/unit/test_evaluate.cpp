@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "board/fen.h"
 #include "board/position.h"
 #include "engine_tables.h"
 #include "eval/evaluate.h"

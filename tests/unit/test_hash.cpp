@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/fen.h"
 #include "search/hash.h"
 #include "search/history.h"
 #include "search/move_picker.h"

@@ -2,6 +2,7 @@
 // and en-passant filter.
 #include <gtest/gtest.h>
 
+#include "board/fen.h"
 #include "board/legality.h"
 #include "move_checks.h"
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "board/fen.h"
 #include "move_checks.h"
 #include "search/history.h"
 #include "search/move_picker.h"

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "board/fen.h"
 #include "move_checks.h"
 
 using namespace checks;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "board/move_text.h"
 #include "control/reports.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"

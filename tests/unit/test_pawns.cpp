@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/fen.h"
 #include "board/position.h"
 #include "engine_tables.h"
 #include "eval/evaluate.h"

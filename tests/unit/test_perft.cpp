@@ -7,6 +7,7 @@
 #include <climits>
 #include <set>
 
+#include "board/fen.h"
 #include "board/legality.h"
 #include "board/perft.h"
 #include "move_checks.h"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "board/fen.h"
+#include "board/move_text.h"
 #include "board/position.h"
 #include "board/tables.h"
 #include "engine_tables.h"

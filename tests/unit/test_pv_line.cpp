@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "board/fen.h"
 #include "board/legality.h"
 #include "move_checks.h"
 #include "search/hash.h"

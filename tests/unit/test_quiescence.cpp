@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "board/fen.h"
 #include "move_checks.h"
 #include "search/hash.h"
 #include "search/node.h"

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "board/fen.h"
 #include "move_checks.h"
 #include "search/hash.h"
 #include "search/root_moves.h"

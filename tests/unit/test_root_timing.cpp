@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/make_move.h"
+#include "board/move_text.h"
 #include "control/position_command.h"
 #include "control/reports.h"
 #include "eval/evaluate.h"

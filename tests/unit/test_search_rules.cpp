@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "board/move_text.h"
 #include "move_checks.h"
 #include "search_checks.h"
 
