@@ -13,6 +13,7 @@
 #include "move_checks.h"
 #include "naive_board.h"
 #include "search_checks.h"
+#include "search_snapshot.h"
 
 using namespace search_checks;
 
@@ -117,10 +118,10 @@ TEST_F(FuzzSearch, SearchesLeaveThePositionAndKeepStoredValuesInRange) {
         for (int i = 0; i < SearchesPerPosition; i++) {
             if (rng() % 4 == 0) plant_random_entries(rng);
             evaluate();
-            const TSnapshot before = TSnapshot::take();
+            const TSearchSnapshot before = take_snapshot();
             random_search(rng);
             searched++;
-            ASSERT_TRUE(TSnapshot::take() == before) << fen << " after " << played.size() << " plies";
+            ASSERT_EQ(changes_since(before, OrderingFieldsUsed), "") << fen << " after " << played.size() << " plies";
             const std::string bad = hash_out_of_range();
             ASSERT_EQ(bad, "") << fen;
         }
@@ -154,9 +155,9 @@ TEST_F(FuzzSearch, NullMoveChainsNearTheLastRecordStayInside) {
                         memset(Hash, 0, size_t(hash_size) * sizeof(TEntry));
                         ASSERT_TRUE(set_position(position));
                         enter_height(h);
-                        const TSnapshot before = TSnapshot::take();
+                        const TSearchSnapshot before = take_snapshot();
                         zero_window(Current->score + offset, depth, QHashProbe);
-                        ASSERT_TRUE(TSnapshot::take() == before) << position << " height " << h;
+                        ASSERT_EQ(changes_since(before, OrderingFieldsUsed), "") << position << " height " << h;
                         Current = Data;
                     }
 }
@@ -169,7 +170,7 @@ TEST_F(FuzzSearch, RootExclusionSearches) {
         const bool check = checks::king_attacked(Current->turn);
         for (int move : checks::legal_moves())
             for (int depth : {2, 5}) {
-                const TSnapshot before = TSnapshot::take();
+                const TSearchSnapshot before = take_snapshot();
                 if (check) {
                     Current->mask = ~uint64(0);
                     if (Current->turn == White)
@@ -180,7 +181,7 @@ TEST_F(FuzzSearch, RootExclusionSearches) {
                     exclusion(1, depth, move);
                 }
                 searched++;
-                ASSERT_TRUE(TSnapshot::take() == before) << fen;
+                ASSERT_EQ(changes_since(before, OrderingFieldsUsed), "") << fen;
             }
     }
     EXPECT_GT(searched, 500);

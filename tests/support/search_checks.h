@@ -1,11 +1,9 @@
 // Helpers for the search tests: a position set up and evaluated for the search, the
-// search routines called for the side to move, and a snapshot of everything a search
-// must leave as it found it (the board, the current record, the key stack).
+// search routines called for the side to move, and what they stored. What a search
+// must leave as it found it is search_snapshot.h's.
 #pragma once
 
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "board/make_move.h"
 #include "board/position.h"
@@ -72,20 +70,6 @@ inline int mate_in(int score) {
     if (score > 0) return (MateScore - score + 1) / 2;
     return -(MateScore + score) / 2;
 }
-
-// What a search must give back unchanged.
-struct TSnapshot {
-    TBoard board;
-    TData* current;
-    int stack_top;
-    std::vector<uint64> keys;
-
-    static TSnapshot take() { return {Board, Current, sp, std::vector<uint64>(Stack, Stack + sp + 1)}; }
-    bool operator==(const TSnapshot& o) const {
-        return !memcmp(&board, &o.board, sizeof(TBoard)) && current == o.current && stack_top == o.stack_top
-            && keys == o.keys;
-    }
-};
 
 // The transposition entry of the current position, or nullptr.
 inline const TEntry* stored_entry() { return find_hash(); }

@@ -10,6 +10,7 @@
 #include "move_checks.h"
 #include "search/node.h"
 #include "search_checks.h"
+#include "search_snapshot.h"
 
 using namespace search_checks;
 using checks::flip_fen;
@@ -78,9 +79,9 @@ TEST_F(SearchFaults, IllegalPVTableMoveIsNeverSearched) {
                 ASSERT_EQ(Current->turn == White ? is_legal<White>(move) : is_legal<Black>(move), 1)
                     << "the planted move passes the form test: " << c.why;
                 plant_pv_move(move);
-                const TSnapshot before = TSnapshot::take();
+                const TSearchSnapshot before = take_snapshot();
                 const int value = full_pv(depth);
-                EXPECT_TRUE(TSnapshot::take() == before) << c.why << ": " << fen;
+                EXPECT_EQ(changes_since(before, OrderingFieldsUsed), "") << c.why << ": " << fen;
                 EXPECT_LT(std::abs(value), 30000) << c.why << ": " << fen << " depth " << depth << " clean " << clean;
                 EXPECT_NE(Current->best, move) << c.why;
                 const std::vector<int> legal = checks::legal_moves();
@@ -92,9 +93,9 @@ TEST_F(SearchFaults, IllegalPVTableMoveIsNeverSearched) {
                 ASSERT_TRUE(fresh_position(fen));
                 ASSERT_TRUE(fresh_position(fen));
                 plant_pv_move(move);
-                const TSnapshot before = TSnapshot::take();
+                const TSearchSnapshot before = take_snapshot();
                 EXPECT_LT(std::abs(zero_window(beta, 20, FirstTry)), 30000) << c.why << ": " << fen << " beta " << beta;
-                EXPECT_TRUE(TSnapshot::take() == before) << c.why << ": " << fen;
+                EXPECT_EQ(changes_since(before, OrderingFieldsUsed), "") << c.why << ": " << fen;
             }
         }
 }
@@ -137,11 +138,11 @@ TEST_F(SearchFaults, RootExclusionSearchReadsTheZeroRecordBelowTheRoot) {
         ASSERT_TRUE(record_below_root_is_zero());
         const std::vector<int> legal = checks::legal_moves();
         ASSERT_EQ(legal.size(), 1u) << fen;
-        const TSnapshot before = TSnapshot::take();
+        const TSearchSnapshot before = take_snapshot();
         for (int depth : {2, 4, 8})
             for (int beta : {-500, 1, 300}) {
                 EXPECT_EQ(exclusion(beta, depth, legal[0]), beta - 1) << "nothing is left but the excluded move";
-                EXPECT_TRUE(TSnapshot::take() == before);
+                EXPECT_EQ(changes_since(before, OrderingFieldsUsed), "");
             }
         EXPECT_TRUE(record_below_root_is_zero());
         EXPECT_EQ(stored_entry(), nullptr) << "the exclusion search stores nothing";
