@@ -34,22 +34,13 @@ protected:
     Session s;
     void SetUp() override { ASSERT_TRUE(s.ready); }
 
-    // The answer is held: nothing ends the search within HeldMs, and "isready" is
-    // answered meanwhile.
-    void expect_held(const std::string& what) {
-        std::vector<std::string> lines = s.until_bestmove(HeldMs);
-        EXPECT_EQ(count_bestmoves(lines), 0) << what;
-        lines = s.settle(slow(2000));
-        EXPECT_EQ(count_bestmoves(lines), 0) << what;
-    }
+    void expect_held(const std::string& what) { s.expect_held(what, HeldMs); }
 
-    // "stop" ends the search with exactly one answer, and a later "stop" adds none.
+    // "stop" ends the search at once with exactly one answer.
     std::string expect_one_answer_to_stop(const std::string& what) {
-        const auto start = Clock::now();
-        std::vector<std::string> lines = s.search({"stop"}, stop_ms() + 2000);
-        EXPECT_EQ(count_bestmoves(lines), 1) << what;
-        EXPECT_LT(ms_since(start), stop_ms()) << what;
-        EXPECT_TRUE(s.search({"stop"}, 300).empty()) << what;
+        int answer_ms = 0;
+        const std::vector<std::string> lines = s.expect_one_answer("stop", stop_ms() + 2000, what, &answer_ms);
+        EXPECT_LT(answer_ms, stop_ms()) << what;
         EXPECT_EQ(count_bestmoves(s.settle()), 0) << what;
         return lines.empty() ? "" : lines.back();
     }
@@ -120,9 +111,7 @@ TEST_F(GoProtocol, PonderDepthFiveIsHeldUntilPonderhitOrStop) {
         ASSERT_TRUE(s.send("position startpos"));
         ASSERT_TRUE(s.send("go ponder depth 5"));
         expect_held(end);
-        std::vector<std::string> lines = s.search({end}, stop_ms() + 2000);
-        EXPECT_EQ(count_bestmoves(lines), 1) << end;
-        EXPECT_TRUE(s.search({"stop"}, 300).empty()) << end;
+        s.expect_one_answer(end, stop_ms() + 2000, end);
     }
 }
 

@@ -104,10 +104,8 @@ TEST_F(SearchProtocol, DepthSixtyThreeIsAFiniteRequestInfiniteIsNot) {
     EXPECT_TRUE(s.search({"stop"}, 300).empty()) << "a second answer to one go";
 
     ASSERT_TRUE(s.send("go infinite"));
-    lines = s.until_bestmove(slow(1500));
-    EXPECT_EQ(count_bestmoves(lines), 0);
-    lines = s.search({"stop"}, slow(2000));
-    EXPECT_EQ(count_bestmoves(lines), 1);
+    s.expect_held("go infinite", slow(1500));
+    s.expect_one_answer("stop", slow(2000), "go infinite");
 }
 
 TEST_F(SearchProtocol, SearchMovesKeepsTheSearchToTheListedLegalMoves) {
@@ -138,10 +136,8 @@ TEST_F(SearchProtocol, MultiPVThreeUnderInfiniteGivesThreeDifferentLinesBestFirs
     ASSERT_TRUE(s.send("setoption name MultiPV value 3"));
     ASSERT_TRUE(s.send("position startpos"));
     ASSERT_TRUE(s.send("go infinite"));
-    std::vector<std::string> lines = s.until_bestmove(slow(1500));
-    EXPECT_EQ(count_bestmoves(lines), 0);
-    std::vector<std::string> after_stop = s.search({"stop"}, slow(2000));
-    EXPECT_EQ(count_bestmoves(after_stop), 1);
+    std::vector<std::string> lines = s.expect_held("go infinite", slow(1500));
+    const std::vector<std::string> after_stop = s.expect_one_answer("stop", slow(2000), "go infinite");
     lines.insert(lines.end(), after_stop.begin(), after_stop.end());
 
     // A set printed before the iteration's first pass is through shows the lines not
@@ -198,10 +194,8 @@ TEST_F(SearchProtocol, APonderSearchWithMultiPVSetSearchesOneLine) {
     ASSERT_TRUE(s.send("setoption name MultiPV value 3"));
     ASSERT_TRUE(s.send("position startpos moves e2e4"));
     ASSERT_TRUE(s.send("go ponder wtime 20000 btime 20000"));
-    std::vector<std::string> lines = s.until_bestmove(slow(1000));
-    EXPECT_EQ(count_bestmoves(lines), 0);
-    std::vector<std::string> rest = s.search({"ponderhit"}, slow(20000));
-    EXPECT_EQ(count_bestmoves(rest), 1);
+    std::vector<std::string> lines = s.expect_held("go ponder", slow(1000));
+    const std::vector<std::string> rest = s.expect_one_answer("ponderhit", slow(20000), "go ponder");
     lines.insert(lines.end(), rest.begin(), rest.end());
     for (const std::string& line : lines) EXPECT_EQ(line.find("multipv"), std::string::npos) << line;
 }

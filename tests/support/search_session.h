@@ -3,12 +3,15 @@
 // pieces of the report lines a test reads.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine_process.h"
+#include "engine_search.h"
 
 namespace session {
 
@@ -42,13 +45,6 @@ inline std::string word_after(const std::string& line, const std::string& key) {
 inline std::string best_move_of(const std::string& line) { return word_after(line, "bestmove"); }
 inline std::string ponder_of(const std::string& line) { return word_after(line, "ponder"); }
 
-// "cp 21" or "mate -1" from a report line, or an empty text.
-inline std::string score_of(const std::string& line) {
-    const std::vector<std::string> words = tokens(line);
-    for (size_t i = 0; i + 2 < words.size(); i++)
-        if (words[i] == "score") return words[i + 1] + " " + words[i + 2];
-    return "";
-}
 
 // The moves after "pv" (the last field of a report line).
 inline std::vector<std::string> pv_of(const std::string& line) {
@@ -101,6 +97,30 @@ struct Session {
         std::vector<std::string> seen;
         if (!engine.sync(timeout_ms, &seen)) seen.push_back("(no readyok)");
         return seen;
+    }
+
+    // A search that holds its answer: no "bestmove" within held_ms, and "isready" is
+    // answered meanwhile without one. Returns what the search printed.
+    std::vector<std::string> expect_held(const std::string& what, int held_ms) {
+        std::vector<std::string> lines = until_bestmove(held_ms);
+        EXPECT_EQ(count_bestmoves(lines), 0) << what << ": answered while it should hold";
+        const std::vector<std::string> more = settle(slow(2000));
+        EXPECT_EQ(count_bestmoves(more), 0) << what << ": answered while it should hold";
+        lines.insert(lines.end(), more.begin(), more.end());
+        return lines;
+    }
+
+    // end ("stop" or "ponderhit") brings exactly one answer within deadline_ms, and a
+    // later "stop" adds none. Returns what end brought, the answer last; answer_ms
+    // gets how long the answer took.
+    std::vector<std::string> expect_one_answer(const std::string& end, int deadline_ms, const std::string& what,
+                                               int* answer_ms = nullptr) {
+        const auto start = Clock::now();
+        std::vector<std::string> lines = search({end}, deadline_ms);
+        if (answer_ms) *answer_ms = ms_since(start);
+        EXPECT_EQ(count_bestmoves(lines), 1) << what << ": after " << end;
+        EXPECT_TRUE(search({"stop"}, 300).empty()) << what << ": a second answer";
+        return lines;
     }
 };
 
