@@ -76,7 +76,8 @@ template <bool HPopCnt> void probe_pawn_hash(TEvalInfo& EI) {
 }
 
 // Scales s by the draw scale of the side ahead, after the endgame knowledge of
-// that side has refined it and the pawn draw value has shrunk s.
+// that side has refined it and the pawn draw value has shrunk s; EI.mul keeps that
+// scale, 0 in a dead draw.
 template <bool HPopCnt> int draw_scaled(TEvalInfo& EI, int s) {
     const TMaterial& entry = *EI.material;
     if (s > 0) {
@@ -88,7 +89,9 @@ template <bool HPopCnt> int draw_scaled(TEvalInfo& EI, int s) {
         if (entry.flags & 8) eval_endgame<Black, HPopCnt>(EI);
         s += (std::min(-s, 100) * EI.PawnEntry->draw[Black]) / 64;
     } else {
-        EI.mul = std::min(entry.mul[White], entry.mul[Black]);
+        // The score is 0 whatever the scale; what the record keeps tells the search
+        // whether this is a dead draw, which it is only when neither side could win.
+        EI.mul = std::max(entry.mul[White], entry.mul[Black]);
     }
     return (s * EI.mul) / 32;
 }

@@ -227,6 +227,33 @@ TEST_F(DriverRules, PhaseBlendHalfMovesDrawScaleAndSign) {
     }
 }
 
+// The record keeps the scale the score was drawn with, so that the search can tell a
+// dead draw, where every position scores 0, from a balanced position that scores 0.
+TEST_F(DriverRules, TheRecordKeepsTheDrawScale) {
+    struct TScaleCase {
+        Case c;
+        int mul;
+    };
+    const TScaleCase cases[] = {
+        {{"White ahead in a dead draw", 500, 500, 0, 128, 0, 32, 0, 0, 0, false, 0}, 0},
+        {{"White ahead, half the score", 100, 100, 0, 128, 16, 0, 0, 0, 0, false, 50}, 16},
+        {{"Black ahead, no scale", -100, -100, 0, 128, 0, 32, 0, 0, 0, true, 100}, 32},
+        {{"balanced, Black could win", 0, 0, 0, 128, 0, 32, 0, 0, 0, false, 0}, 32},
+        {{"balanced, neither could win", 0, 0, 0, 128, 0, 0, 0, 0, 0, false, 0}, 0},
+    };
+    for (const TScaleCase& t : cases) {
+        SCOPED_TRACE(t.c.name);
+        prepare(t.c);
+        evaluate();
+        EXPECT_EQ(Current->score, t.c.expected);
+        EXPECT_EQ(Current->mul, t.mul);
+    }
+    // Three white knights are more than the material index counts: no draw scale.
+    set_up("3k4/8/8/8/8/8/8/NNN1K3 w - - 0 1");
+    evaluate();
+    EXPECT_EQ(Current->mul, 32);
+}
+
 TEST_F(DriverRules, SecondCallOnTheSameRecordChangesNothing) {
     const Case c = {"", 40, 40, 0, 128, 32, 32, 0, 0, 0, false, 40};
     prepare(c);
