@@ -27,9 +27,9 @@ protected:
         ASSERT_TRUE(engine.sync(StartMs));
     }
 
-    std::string best_move_line(const std::string& fen) {
+    std::string best_move_line(const std::string& fen, int depth = 4) {
         EXPECT_TRUE(engine.send("position fen " + fen));
-        EXPECT_TRUE(engine.send("go depth 4"));
+        EXPECT_TRUE(engine.send("go depth " + std::to_string(depth)));
         const auto line = engine.read_until_prefix("bestmove ", SearchMs);
         return line ? *line : "no answer";
     }
@@ -50,16 +50,26 @@ TEST_F(SearchProtocol, EnPassantThatBlocksTheCheckIsPlayed) {
     EXPECT_EQ(best_move_line(naive::flip_fen(fen)), "bestmove " + flipped("b5c6") + " ponder " + flipped("a8c6"));
 }
 
-// exd6 would take away the pawn that shields the king on g8 from the bishop on a2.
+// exd6 would take away the pawn that shields the white king from the bishop. The root
+// never plays it; deeper, the searches below the root must not try it either (the
+// king would be taken), nor any search that leaves a move out of the root.
 TEST_F(SearchProtocol, EnPassantThatUncoversTheKingIsNeverPlayed) {
-    const std::string fen = "6K1/8/8/3pP3/8/8/b7/k7 w - d6 0 1";
-    const std::set<std::string> legal = {"g8f8", "g8h8", "g8f7", "g8g7", "g8h7", "e5e6"};
-    for (bool flip : {false, true}) {
-        const std::string line = best_move_line(flip ? naive::flip_fen(fen) : fen);
-        ASSERT_EQ(line.rfind("bestmove ", 0), 0u) << line;
-        const std::string move = line.substr(9, 4);
-        EXPECT_TRUE(legal.count(flip ? flipped(move) : move)) << line;
-    }
+    struct TCase {
+        const char* fen;
+        std::set<std::string> legal;
+    };
+    const TCase cases[] = {
+        {"6K1/8/8/3pP3/8/8/b7/k7 w - d6 0 1", {"g8f8", "g8h8", "g8f7", "g8g7", "g8h7", "e5e6"}},
+        {"4k3/1b6/8/3pP3/8/5K2/8/8 w - d6 0 1", {"f3e2", "f3f2", "f3g2", "f3e3", "f3g3", "f3f4", "f3g4", "e5e6"}},
+    };
+    for (const TCase& c : cases)
+        for (int depth : {4, 10})
+            for (bool flip : {false, true}) {
+                const std::string line = best_move_line(flip ? naive::flip_fen(c.fen) : c.fen, depth);
+                ASSERT_EQ(line.rfind("bestmove ", 0), 0u) << c.fen << " depth " << depth << ": " << line;
+                const std::string move = line.substr(9, 4);
+                EXPECT_TRUE(c.legal.count(flip ? flipped(move) : move)) << c.fen << ": " << line;
+            }
 }
 
 }  // namespace
