@@ -1,5 +1,5 @@
-// The position: the board, the per-ply record stack and the key history, with
-// FEN set-up and move text.
+// The position: the board, the per-ply record stack, the key history, the
+// piece-square table and the set-up that derives a record's fields from the squares.
 #pragma once
 
 #include "board/types.h"

@@ -104,8 +104,7 @@ void init_pst() {
             int white = Pst[(code << 6) | (63 - square)];
             Pst[((code + 1) << 6) | square] = score_pair(-opening_of(white), -endgame_of(white));
         }
-    // Before the position module has set up its records there is no sum to keep.
-    if (!Current) return;
+    // The current record's sum follows the new table.
     int sum = 0;
     for (int square = 0; square < 64; square++) sum += Pst[(Board.square[square] << 6) | square];
     Current->pst = sum;

@@ -37,8 +37,8 @@ extern uint64 hash_mask;  // hash_size - 4: buckets of four
 // The search generation, private to each process.
 extern uint16 date;
 
-// Advances date (at a position set-up and at every root search); past 0x8000 it
-// restarts at 2 and every entry of both tables is re-dated to 1.
+// Advances date (at every new position, see new_position, and at every root search);
+// past 0x8000 it restarts at 2 and every entry of both tables is re-dated to 1.
 void age_hash_dates();
 
 inline uint32 low_key(uint64 key) { return uint32(key); }

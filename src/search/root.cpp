@@ -263,7 +263,7 @@ void announce_root_move(int move, int number) {
 
 template <int me> void root() {
     int start_depth = 2, prev_time = 0;
-    // The same generation for every store of this search; wraps like a set-up's.
+    // The same generation for every store of this search; wraps like a new position's.
     age_hash_dates();
     nodes = check_node = check_node_smp = 0;
     if (parent) Smpi->nodes = 0;

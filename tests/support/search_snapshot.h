@@ -49,7 +49,7 @@ enum TLeft { Untouched, MovesTakenBack, OrderingFieldsUsed };
 inline bool same_position_fields(const TData& a, const TData& b) {
     return !memcmp(&a, &b, offsetof(TData, mask)) && a.turn == b.turn && a.castle_flags == b.castle_flags
         && a.ply == b.ply && a.ep_square == b.ep_square && a.capture == b.capture && a.piece == b.piece
-        && a.score == b.score && a.move == b.move && a.material == b.material && a.pst == b.pst;
+        && a.score == b.score && a.mul == b.mul && a.move == b.move && a.material == b.material && a.pst == b.pst;
 }
 
 // Empty when nothing changed, else what did.

@@ -121,8 +121,8 @@ Solve solve() {
 
 bool bitbase_wins(int i) { return (Kpk[i >> 18][(i >> 12) & 63][(i >> 6) & 63] >> (i & 63)) & 1; }
 
-// The geometry tables and the bitbase, built once per test process; returns how
-// long the bitbase took.
+// The engine's tables, bitbase included, then the bitbase built once more, to time
+// one build of it (each build overwrites every entry); built once per test process.
 double build_bitbase() {
     static const double milliseconds = [] {
         init_board_tables();
