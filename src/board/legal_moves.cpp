@@ -15,20 +15,8 @@ template <int me> bool playable() {
         && !(Current->att[me] & Board.bb[IKing<opp>]);
 }
 
-// An en-passant capture empties two squares and fills a third. The search's rank
-// test covers what can follow a legal game; this test covers any position set-up
-// accepts: the captured pawn leaving a bishop's line, or an en-passant capture that
-// blocks a check (which the evasion generator, taking only the checking pawn, skips).
-template <int me> bool en_passant_leaves_king_attacked(int move) {
-    constexpr int opp = 1 - me;
-    const int king = king_square(me), target = target_of(move), victim = target ^ 8;
-    const uint64 occ = (occupancy() ^ bit(origin_of(move)) ^ bit(victim)) | bit(target);
-    return (PAtt[me][king] & pawns<opp>() & ~bit(victim)) || (NAtt[king] & knights<opp>())
-        || (bishop_attack_set(king, occ) & (bishops<opp>() | queens<opp>()))
-        || (rook_attack_set(king, occ) & majors<opp>());
-}
-
-// The en-passant captures the evasion generator left out, appended for the test above.
+// The en-passant captures the evasion generator left out (one that blocks a check
+// takes no checking pawn), appended for the full test of en_passant_leaves_king_attacked.
 template <int me> int* add_other_en_passant(int* list) {
     constexpr int opp = 1 - me;
     const int ep = Current->ep_square;

@@ -11,23 +11,27 @@ template <int me> int is_legal(int move);
 // 1 if the move gives check, as far as direct checks and x-ray discoveries show it.
 template <int me> int is_check(int move);
 
+// An en-passant capture empties two squares and fills a third, so the x-ray sets do
+// not show what it uncovers: the rank of both pawns, or a diagonal through the
+// captured one. No game reaches the diagonal case (the pawn that just advanced would
+// have passed onto a line already giving check), but a FEN can. The whole test: the
+// own king is attacked once the capture is made.
+template <int me> inline bool en_passant_leaves_king_attacked(int move) {
+    constexpr int opp = 1 - me;
+    const int king = king_square(me), target = target_of(move), victim = target ^ 8;
+    const uint64 occ = (occupancy() ^ bit(origin_of(move)) ^ bit(victim)) | bit(target);
+    return (PAtt[me][king] & pawns<opp>() & ~bit(victim)) || (NAtt[king] & knights<opp>())
+        || (bishop_attack_set(king, occ) & (bishops<opp>() | queens<opp>()))
+        || (rook_attack_set(king, occ) & majors<opp>());
+}
+
 // The searches' filter for generated moves, which the generators leave to them: a
 // piece pinned to its own king must stay on the pin line, and an en-passant capture
-// must not open the rank between the own king and an enemy rook or queen, nor a
-// diagonal between it and an enemy bishop or queen. No game reaches the diagonal
-// case (the pawn that just advanced would have passed onto a line already giving
-// check), but a FEN can, and the king would be taken.
+// must not uncover the own king.
 template <int me> inline bool passes_pin_filter(int move) {
     constexpr int opp = 1 - me;
     const int origin = origin_of(move), target = target_of(move);
     const int king = king_square(me);
     if ((Current->xray[opp] & bit(origin)) && !(FullLine[king][origin] & bit(target))) return false;
-    if (!is_en_passant(move)) return true;
-    const int victim = target ^ 8;
-    const uint64 occ = (occupancy() ^ bit(origin) ^ bit(victim)) | bit(target);
-    if (bishop_attack_set(king, occ) & (bishops<opp>() | queens<opp>())) return false;
-    const uint64 rank = Line[rank_of(origin)];
-    const uint64 sliders = majors<opp>();
-    if (!(rank & Board.bb[IKing<me>]) || !(rank & sliders)) return true;
-    return !(rook_attack_set(king, occ) & sliders);
+    return !is_en_passant(move) || !en_passant_leaves_king_attacked<me>(move);
 }
