@@ -3,8 +3,8 @@
 
 #include "board/move_list.h"
 #include "board/position.h"
-#include "platform/process_roles.h"
 #include "control/reports.h"
+#include "platform/process_roles.h"
 #include "search/hash.h"
 #include "search/move_depth.h"
 #include "search/move_picker.h"

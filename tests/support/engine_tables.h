@@ -23,6 +23,3 @@ inline void init_engine_tables() {
     Material = material.data();
     build_tables(true);
 }
-
-// The board tests' name for the same: the board's tables are built with the rest.
-inline void init_board_tables() { init_engine_tables(); }

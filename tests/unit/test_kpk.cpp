@@ -125,7 +125,7 @@ bool bitbase_wins(int i) { return (Kpk[i >> 18][(i >> 12) & 63][(i >> 6) & 63] >
 // one build of it (each build overwrites every entry); built once per test process.
 double build_bitbase() {
     static const double milliseconds = [] {
-        init_board_tables();
+        init_engine_tables();
         const auto start = std::chrono::steady_clock::now();
         gen_kpk();
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -10,7 +10,7 @@ namespace {
 
 class Magic : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_board_tables(); }
+    static void SetUpTestSuite() { init_engine_tables(); }
 };
 
 constexpr int BishopSteps[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};

@@ -180,7 +180,7 @@ void run_script(const char* fen, const char* script) {
 
 class MakeMove : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_board_tables(); }
+    static void SetUpTestSuite() { init_engine_tables(); }
 };
 
 struct Script {

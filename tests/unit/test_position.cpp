@@ -16,7 +16,7 @@ namespace {
 
 class Position : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_board_tables(); }
+    static void SetUpTestSuite() { init_engine_tables(); }
     void set(const char* fen) { ASSERT_EQ(get_board(fen), nullptr) << fen; }
 };
 

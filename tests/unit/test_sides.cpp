@@ -10,7 +10,7 @@
 namespace {
 
 TEST(Sides, PawnAttacksOfASetAreTheUnionOfTheTableEntries) {
-    init_board_tables();
+    init_engine_tables();
     for (int s = 0; s < 64; s++) {
         EXPECT_EQ(pawn_attacks<White>(bit(s)), PAtt[White][s]) << s;
         EXPECT_EQ(pawn_attacks<Black>(bit(s)), PAtt[Black][s]) << s;

@@ -11,7 +11,7 @@ namespace {
 
 class Tables : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_board_tables(); }
+    static void SetUpTestSuite() { init_engine_tables(); }
 };
 
 uint64 squares(std::initializer_list<int> list) {

@@ -13,7 +13,7 @@ struct Pair {
 
 class Weights : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { init_board_tables(); }
+    static void SetUpTestSuite() { init_engine_tables(); }
 };
 
 Pair pst_of(int code, int square) {
