@@ -24,7 +24,7 @@ template <int me> int* add_other_en_passant(int* list) {
     for (uint64 u = PAtt[opp][ep] & pawns<me>(); u; u &= u - 1) {
         const int move = make_move(lsb(u), ep) | MoveEnPassant;
         bool listed = false;
-        for (const int* p = Current->moves; p < list; ++p) listed |= (*p & 0xffff) == move;
+        for (const int* p = Current->moves; p < list; ++p) listed |= move_of(*p) == move;
         if (!listed) list = add_move(list, move);
     }
     return close_list(list);
@@ -51,7 +51,7 @@ template <int me> int* legal_moves(int* list) {
     int kept[MaxMoves];
     int count = 0;
     for (const int* p = Current->moves; p < end; ++p) {
-        const int move = *p & 0xffff;
+        const int move = move_of(*p);
         // Knight promotions come back below, beside every queen promotion.
         if ((move & FlagMask) == MovePromoKnight) continue;
         if (!passes_pin_filter<me>(move)) continue;
@@ -83,6 +83,6 @@ bool is_legal_move(int move) {
     int list[MaxMoves];
     const int* const end = gen_legal_moves(list);
     for (const int* p = list; p < end; ++p)
-        if ((*p & 0xffff) == move) return true;
+        if (move_of(*p) == move) return true;
     return false;
 }

@@ -64,12 +64,16 @@ enum MoveFlag {
     FlagMask = 0xf000
 };
 
+// The move in bits 0-15 of a move-list entry (key in bits 16-31) or of a search's flags word.
+inline constexpr int move_of(int word) { return word & 0xffff; }
 inline constexpr int origin_of(int move) { return (move >> 6) & 63; }
 inline constexpr int target_of(int move) { return move & 63; }
 inline constexpr int make_move(int origin, int target) { return (origin << 6) | target; }
 inline constexpr bool is_promotion(int move) { return (move & 0xc000) != 0; }
 inline constexpr bool is_en_passant(int move) { return (move & FlagMask) == MoveEnPassant; }
 inline constexpr bool is_castling(int move) { return (move & FlagMask) == MoveCastle; }
+// En passant and promotions change more than the piece on the target square.
+inline constexpr bool is_en_passant_or_promotion(int move) { return (move & 0xe000) != 0; }
 
 // Castling rights in castle_flags.
 enum { CastleWShort = 1, CastleBShort = 2, CastleWLong = 4, CastleBLong = 8 };

@@ -74,7 +74,7 @@ const char* read_search_moves(const char* s) {
         if (length != 4 && length != 5) continue;
         const int move = move_from_string(token.text);
         bool listed = false, known = false;
-        for (const int* p = legal; p < legal_end; p++) known |= (*p & 0xffff) == move;
+        for (const int* p = legal; p < legal_end; p++) known |= move_of(*p) == move;
         for (int i = 0; i < SMPointer; i++) listed |= SMoves[i] == move;
         if (move && known && !listed && SMPointer < SearchMovesSize) SMoves[SMPointer++] = uint16(move);
     }

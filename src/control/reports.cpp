@@ -90,7 +90,7 @@ void score_text(int score, char* text) {
 void send_pv(int depth, int alpha, int beta, int score) {
     if (!Print) return;
     const int seldepth = selective_depth();
-    const int move = best_move ? best_move : RootList[0] & 0xffff;
+    const int move = best_move ? best_move : move_of(RootList[0]);
     if (!move) return;
     PV[0] = uint16(move);
     read_line_after(move, 1, PrintedPVMoves);
@@ -107,7 +107,7 @@ void send_pv(int depth, int alpha, int beta, int score) {
 void send_multipv(int depth, int curr_number) {
     if (!Print) return;
     for (int j = 0; j < PVN && MultiPV[j]; j++) {
-        const int move = MultiPV[j] & 0xffff, score = MultiPV[j] >> 16;
+        const int move = move_of(MultiPV[j]), score = MultiPV[j] >> 16;
         for (int i = 0; i < PrintedPVMoves; i++) PV[i] = 0;
         read_line_after(move, 0, PrintedPVMoves - 1);
         memmove(PV + 1, PV, (PrintedPVMoves - 1) * sizeof(PV[0]));

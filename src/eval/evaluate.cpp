@@ -100,7 +100,7 @@ template <bool HPopCnt> int draw_scaled(TEvalInfo& EI, int s) {
 
 void update_delta() {
     const TData& record = *Current;
-    if (record.capture || !record.move || (record.move & 0xe000) || Current == Data) return;
+    if (record.capture || !record.move || is_en_passant_or_promotion(record.move) || Current == Data) return;
     const int index = (record.piece << 12) | (record.move & 0xfff);
     const int gain = std::clamp(-(record.score + Current[-1].score), -32767, 32767);
     if (Delta[index] > gain)

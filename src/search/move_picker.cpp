@@ -13,7 +13,7 @@ namespace {
 // Stages that end a list: s_none, e_none and r_none.
 constexpr int TerminalStages = 1 << s_none | 1 << e_none | 1 << r_none;
 
-inline bool is_quiet_here(int move) { return !Board.square[target_of(move)] && !(move & 0xe000); }
+inline bool is_quiet_here(int move) { return !Board.square[target_of(move)] && !is_en_passant_or_promotion(move); }
 
 // Moves the losing captures (by exchange) of [list, end) to its front; returns where
 // the others begin.
@@ -21,7 +21,7 @@ template <int me> int* split_losing_captures(int* list, int* end) {
     int* front = list;
     int* back = end - 1;
     while (front <= back) {
-        if (!see<me>(*back & 0xffff, 0)) {
+        if (!see<me>(move_of(*back), 0)) {
             const int losing = *back;
             *back = *front;
             *front++ = losing;
@@ -68,7 +68,7 @@ void sort_moves(int* start, int* finish) {
 void mark_evasions(int* list) {
     const TData& d = *Current;
     for (; *list; list++) {
-        const int move = *list & 0xffff;
+        const int move = move_of(*list);
         if (!is_quiet_here(move)) continue;
         int key;
         if (move == d.ref[0])
@@ -141,7 +141,7 @@ template <int me> void gen_next_moves() {
 
 template <int me, bool root> int get_move() {
     TData& d = *Current;
-    if constexpr (root) return *d.current++ & 0xffff;
+    if constexpr (root) return move_of(*d.current++);
     for (;;) {
         if (!*d.current) {
             d.stage++;
@@ -150,7 +150,7 @@ template <int me, bool root> int get_move() {
             continue;
         }
         if (d.gen_flags & PickBest) select_best();
-        const int move = *d.current++ & 0xffff;
+        const int move = move_of(*d.current++);
         // Offered already in the special stage.
         if (d.stage == s_quiet
             && (move == d.killer[1] || move == d.killer[2] || move == d.ref[0] || move == d.ref[1]))

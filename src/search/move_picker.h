@@ -47,7 +47,7 @@ inline void select_best() {
 inline int pick_move() {
     if (!*Current->current) return 0;
     select_best();
-    return *Current->current++ & 0xffff;
+    return move_of(*Current->current++);
 }
 
 // The next move of the node (pseudo-legal: the caller applies the pin filter), 0 when

@@ -15,7 +15,7 @@ namespace {
 
 bool in_list(const int* list, const int* end, int move) {
     for (; list < end; list++)
-        if ((*list & 0xffff) == move) return true;
+        if (move_of(*list) == move) return true;
     return false;
 }
 

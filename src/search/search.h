@@ -20,8 +20,6 @@ inline constexpr int FullReSearch = FirstTry | NoNullIid;              // 0xf000
 // The internal deepening's search of the node itself, shallower, for a move to try first.
 inline constexpr int DeepeningTry = NeedBestMove | KeepKillers | NoNullIid | QHashProbe;  // 0x3900000
 
-// The move in bits 0-15 of the flags word, or of a move-list entry (key in bits 16-31).
-inline int move_of(int word) { return word & 0xffff; }
 inline int prev_ext_of(int flags) { return (flags >> 16) & 15; }
 
 // Quiescence: captures, some checks and positional-gain moves; q_evasion when in check.
