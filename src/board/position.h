@@ -45,6 +45,9 @@ inline constexpr int StackSize = 2048;
 extern uint64 Stack[StackSize];
 extern int sp;
 
+// Neither a capture nor en passant nor a promotion (castling counts as quiet).
+inline bool is_quiet(int move) { return !Board.square[target_of(move)] && !is_en_passant_or_promotion(move); }
+
 // Material index digits by piece code; kings count nothing.
 inline constexpr int MatCode[16] = {0, 0, 11664, 104976, 1296, 3888, 81, 162, 324, 648, 9, 27, 1, 3, 0, 0};
 inline constexpr int MaterialUnusualBit = 0x40000000;

@@ -72,8 +72,10 @@ inline constexpr int make_move(int origin, int target) { return (origin << 6) | 
 inline constexpr bool is_promotion(int move) { return (move & 0xc000) != 0; }
 inline constexpr bool is_en_passant(int move) { return (move & FlagMask) == MoveEnPassant; }
 inline constexpr bool is_castling(int move) { return (move & FlagMask) == MoveCastle; }
-// En passant and promotions change more than the piece on the target square.
-inline constexpr bool is_en_passant_or_promotion(int move) { return (move & 0xe000) != 0; }
+// The flags of en passant and the promotions: moves that change material even when
+// their target square is empty.
+inline constexpr int TacticalFlags = FlagMask & ~MoveCastle;
+inline constexpr bool is_en_passant_or_promotion(int move) { return (move & TacticalFlags) != 0; }
 
 // Castling rights in castle_flags.
 enum { CastleWShort = 1, CastleBShort = 2, CastleWLong = 4, CastleBLong = 8 };

@@ -13,8 +13,6 @@ namespace {
 // Stages that end a list: s_none, e_none and r_none.
 constexpr int TerminalStages = 1 << s_none | 1 << e_none | 1 << r_none;
 
-inline bool is_quiet_here(int move) { return !Board.square[target_of(move)] && !is_en_passant_or_promotion(move); }
-
 // Moves the losing captures (by exchange) of [list, end) to its front; returns where
 // the others begin.
 template <int me> int* split_losing_captures(int* list, int* end) {
@@ -69,7 +67,7 @@ void mark_evasions(int* list) {
     const TData& d = *Current;
     for (; *list; list++) {
         const int move = move_of(*list);
-        if (!is_quiet_here(move)) continue;
+        if (!is_quiet(move)) continue;
         int key;
         if (move == d.ref[0])
             key = 0x3ff;

@@ -22,13 +22,6 @@ inline constexpr int StandPatBonus = 3;
 // search only for the PV re-search to refute it, and the tree would explode.
 inline int in_check_credit() { return Current->score - (Current->mul ? 10 : StandPatBonus); }
 
-// The flags of en passant and the promotions: moves that change material even when
-// their target square is empty.
-inline constexpr int TacticalFlags = FlagMask & ~MoveCastle;
-
-// Neither a capture nor en passant nor a promotion (castling counts as quiet).
-inline bool is_quiet(int move) { return !Board.square[target_of(move)] && !(move & TacticalFlags); }
-
 template <int me> inline bool in_check() { return (Current->att[1 - me] & Board.bb[IKing<me>]) != 0; }
 
 // The side has a piece other than pawns and its king.

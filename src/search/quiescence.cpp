@@ -26,7 +26,7 @@ inline bool raise(int v, int& score, int& alpha, int beta) {
 
 // The move captures a piece the target filter keeps, or is en passant or a promotion.
 inline bool is_tactical_here(int move) {
-    return (Current->mask & bit(target_of(move))) || (move & TacticalFlags);
+    return (Current->mask & bit(target_of(move))) || is_en_passant_or_promotion(move);
 }
 
 // The largest key of a list entry: the move is picked first.
