@@ -15,7 +15,7 @@ template <QuietFilter filter> int* add_quiet(int* list, int code, int move) {
         const int h = uint16(History[code << 6 | target_of(move)]);
         return add_move(list, entry_of(move, (h & 0xff00) / (h & 0x00ff)));
     } else {
-        const int gain = Delta[code << 12 | (move & 0xfff)];
+        const int gain = Delta[delta_index(code, move)];
         if (gain < Current->margin) return list;
         // Keys are compared as signed entries: the largest gains must not wrap negative.
         const int key = gain + 0x4000;

@@ -101,7 +101,7 @@ template <bool HPopCnt> int draw_scaled(TEvalInfo& EI, int s) {
 void update_delta() {
     const TData& record = *Current;
     if (record.capture || !record.move || is_en_passant_or_promotion(record.move) || Current == Data) return;
-    const int index = (record.piece << 12) | (record.move & 0xfff);
+    const int index = delta_index(record.piece, record.move);
     const int gain = std::clamp(-(record.score + Current[-1].score), -32767, 32767);
     if (Delta[index] > gain)
         Delta[index]--;

@@ -53,12 +53,12 @@ inline void take_stored_bound(TEvasionNode& n) {
     n.score = raised < n.beta - 1 ? raised : n.beta - 1;
 }
 
-// All evasions; near the horizon, when the static score falls short of beta, only the
-// captures and promotions that can lift it there.
+// All evasions; near the horizon, when the in-check credit falls short of beta, only
+// the captures and promotions that can lift it there.
 template <int me> inline void set_target_filter(TEvasionNode& n) {
     Current->mask = ~uint64(0);
     if (n.depth > 3 || in_check_credit() >= n.beta) return;
-    Current->mask = Board.bb[1 - me];
+    Current->mask = occupied_by<1 - me>();
     n.score = in_check_credit();
     capture_margin<me>(n.beta, n.score);
 }

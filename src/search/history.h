@@ -7,3 +7,5 @@
 extern sint16 History[1024];
 // By piece code << 12 | origin << 6 | target: the largest positional gain seen.
 extern sint16 Delta[65536];
+// The Delta entry of a move (its flags left out) of the piece with this code.
+inline int delta_index(int piece, int move) { return piece << 12 | (move & 0xfff); }

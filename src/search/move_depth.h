@@ -17,8 +17,9 @@ template <bool pv> inline int extension(int move, int depth) {
 inline int check_extension(int depth) { return depth <= 15 ? 2 : 1; }
 
 // The singular test: exclusion searches of the node without its hash move, at this
-// depth, under the hash move's value lowered by 8 (the move is singular, 1) and by 16
-// (doubly singular, 2).
+// depth, under a value lowered by 8 (the move is singular, 1) and by 16 (doubly
+// singular, 2). The value is the hash move's in a PV node, beta in a zero-window node
+// and the previous iteration's score at the root.
 inline int singular_depth(int depth) { return depth - (depth / 2 < 12 ? depth / 2 : 12); }
 inline int singular_bound(int value, int singular) { return value - 8 * singular; }
 

@@ -96,7 +96,7 @@ template <int me> void gen_next_moves() {
         d.moves[1] = 0;
         break;
     case s_good_cap: {
-        d.mask = Board.bb[1 - me];
+        d.mask = occupied_by<1 - me>();
         int* const end = gen_captures<me>(d.moves);
         int* const front = split_losing_captures<me>(d.moves, end);
         d.start = d.current = front;

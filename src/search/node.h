@@ -30,14 +30,11 @@ template <int me> inline bool has_pieces() { return pieces<me>() != 0; }
 // An enemy pawn on its seventh rank with the square ahead of it empty.
 template <int me> inline bool enemy_pawn_about_to_promote() {
     constexpr int opp = 1 - me;
-    return (shift<Up<opp>>(Board.bb[IPawn<opp>] & RankOf<opp>(6)) & ~occupancy()) != 0;
+    return (shift<Up<opp>>(pawns<opp>() & RankOf<opp>(6)) & ~occupancy()) != 0;
 }
 
-// The origin and target of a move, without its flags.
-inline constexpr int SquareBits = 0xfff;
-
 // The positional gain recorded for a quiet move of the piece on its origin.
-inline int delta_of(int move) { return Delta[Board.square[origin_of(move)] << 12 | (move & SquareBits)]; }
+inline int delta_of(int move) { return Delta[delta_index(Board.square[origin_of(move)], move)]; }
 
 inline int reverse_of(int move) { return make_move(target_of(move), origin_of(move)); }
 
@@ -119,17 +116,16 @@ inline bool ends_at_entry(int alpha, int beta, int& value) {
 template <int me> inline void capture_margin(int alpha, int& score) {
     constexpr int opp = 1 - me;
     const int s = Current->score;
-    const uint64* bb = Board.bb;
     const uint64 attacked = Current->att[me];
     struct TClass {
         int margin;
         uint64 pieces;
     };
     const TClass classes[4] = {
-        {200, bb[IPawn<opp>]},
-        {500, bb[IKnight<opp>] | bb[ILight<opp>] | bb[IDark<opp>]},
-        {700, bb[IRook<opp>]},
-        {1400, bb[IQueen<opp>]},
+        {200, pawns<opp>()},
+        {500, minors<opp>()},
+        {700, rooks<opp>()},
+        {1400, queens<opp>()},
     };
     for (const TClass& c : classes) {
         if (alpha <= s + c.margin) return;

@@ -61,8 +61,8 @@ template <bool pv> inline bool probe_bounds(int alpha, int beta, int& hash_move,
 // pawns, no enemy piece can uncover a check, no enemy pawn is about to promote.
 template <int me> inline bool quiet_enough() {
     constexpr int opp = 1 - me;
-    const uint64 enemy_pieces = Board.bb[opp] & ~Board.bb[IPawn<opp>];
-    return !(Current->threat & Board.bb[me]) && !((Current->pin[opp] | Current->xray[opp]) & enemy_pieces)
+    const uint64 enemy_pieces = occupied_by<opp>() & ~pawns<opp>();
+    return !(Current->threat & occupied_by<me>()) && !((Current->pin[opp] | Current->xray[opp]) & enemy_pieces)
         && !enemy_pawn_about_to_promote<me>();
 }
 
@@ -171,7 +171,7 @@ template <int me, bool pv> int q_search(int alpha, int beta, int depth, int flag
         n.alpha = n.score;
     }
     if ((flags & QHashProbe) && probe_bounds<pv>(n.alpha, beta, n.hash_move, value)) return value;
-    Current->mask = Board.bb[1 - me];
+    Current->mask = occupied_by<1 - me>();
     capture_margin<me>(n.alpha, n.score);
 
     if (n.hash_move && hash_move_ends_node<me, pv>(n, value)) return value;
@@ -204,7 +204,7 @@ template <int me, bool pv> int q_evasion(int alpha, int beta, int depth, int fla
         if (alpha < score) {
             score = mated;
         } else {
-            Current->mask = Board.bb[opp];
+            Current->mask = occupied_by<opp>();
             capture_margin<me>(alpha, score);
         }
     }

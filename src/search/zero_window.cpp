@@ -142,11 +142,11 @@ template <int me> inline void prepare_move_loop(TNode& n) {
         // Far below beta only captures and checks can help.
         d.stage = stage_razoring;
         if (n.margin > n.score) n.score = n.margin;
-        d.mask = Board.bb[opp];
+        d.mask = occupied_by<opp>();
         const int deep_margin = d.score + 200 + 32 * depth;
         if (deep_margin < n.beta) {
             if (deep_margin > n.score) n.score = deep_margin;
-            d.mask &= ~Board.bb[IPawn<opp>];
+            d.mask &= ~pawns<opp>();
         }
         n.razoring = 1;
     }
