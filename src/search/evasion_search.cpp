@@ -57,9 +57,10 @@ inline void take_stored_bound(TEvasionNode& n) {
 // the captures and promotions that can lift it there.
 template <int me> inline void set_target_filter(TEvasionNode& n) {
     Current->mask = ~uint64(0);
-    if (n.depth > 3 || in_check_credit() >= n.beta) return;
+    const int credit = in_check_credit();
+    if (n.depth > 3 || credit >= n.beta) return;
     Current->mask = occupied_by<1 - me>();
-    n.score = in_check_credit();
+    n.score = credit;
     capture_margin<me>(n.beta, n.score);
 }
 
