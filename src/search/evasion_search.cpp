@@ -128,7 +128,7 @@ inline void prepare_move_loop(TEvasionNode& n) {
 template <int me> inline int quiet_evasion_depth(TEvasionNode& n, int move, bool check, int new_depth) {
     if (!check) {
         if (n.cnt > n.moves_to_play) return -1;
-        const int near = delta_of(move) + Current->score + 10;
+        const int near = quiet_move_estimate(move);
         if (near < n.beta && n.depth <= 3) {
             if (near > n.score) n.score = near;
             return -1;

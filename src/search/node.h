@@ -36,6 +36,11 @@ template <int me> inline bool enemy_pawn_about_to_promote() {
 // The positional gain recorded for a quiet move of the piece on its origin.
 inline int delta_of(int move) { return Delta[delta_index(Board.square[origin_of(move)], move)]; }
 
+// What a quiet move is expected to reach near the horizon: the static score, a little
+// for the move itself, and its recorded positional gain. One that falls short of the
+// window is pruned with this as its value.
+inline int quiet_move_estimate(int move) { return Current->score + 10 + delta_of(move); }
+
 inline int reverse_of(int move) { return make_move(target_of(move), origin_of(move)); }
 
 // The quiet move that takes back the side to move's own previous move (a move without

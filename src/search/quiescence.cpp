@@ -195,7 +195,6 @@ template <int me, bool pv> int q_evasion(int alpha, int beta, int depth, int fla
     if ((flags & QHashProbe) && probe_bounds<pv>(alpha, beta, hash_move, value)) return value;
     if (flags & EntryEval) evaluate();
 
-    const int s = Current->score;
     const int mated = height() - MateScore;
     int score = mated;
     Current->mask = ~uint64(0);
@@ -234,7 +233,7 @@ template <int me, bool pv> int q_evasion(int alpha, int beta, int depth, int fla
         }
         if (!pv && is_quiet(move)) {
             if (cnt > 3 && !is_check<me>(move)) continue;
-            const int e = s + 10 + delta_of(move);
+            const int e = quiet_move_estimate(move);
             if (e <= alpha) {
                 if (e > score) score = e;
                 continue;

@@ -181,13 +181,12 @@ template <int me> inline int quiet_move_depth(TNode& n, int move, int check, int
         }
     }
     if (!check) {
-        const int g = delta_of(move);
-        const int near = g + d.score + 10;
+        const int near = quiet_move_estimate(move);
         if (near < n.beta && depth <= 3) {
             if (near > n.score) n.score = near;
             return -1;
         }
-        const int far = g + n.margin - 25 * msb(uint64(n.cnt));
+        const int far = delta_of(move) + n.margin - 25 * msb(uint64(n.cnt));
         if (n.cnt > 7 && far < n.beta && depth <= 19) {
             if (far > n.score) n.score = far;
             return -1;
