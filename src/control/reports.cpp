@@ -131,7 +131,9 @@ void send_best_move() {
         fflush(stdout);
         return;
     }
-    printf("info nodes %" PRId64 " score cp %d\n", int64(Smpi->nodes), best_score);
+    char score_form[ScoreTextSize];
+    score_text(best_score, score_form);
+    printf("info nodes %" PRId64 " score %s\n", int64(Smpi->nodes), score_form);
     Current = Data;
     evaluate();
     read_line_after(best_move, 0, 1);

@@ -44,7 +44,7 @@ inline TAnswer read_answer(EngineProcess& engine, int timeout_ms) {
     if (!line) return answer;
     answer.answered = true;
     answer.line = *line;
-    // The closing "info nodes ... score cp" line always uses centipawns: the depth reports tell the mate.
+    // The depth reports carry the score; the closing "info nodes" line repeats the last one.
     for (const std::string& report : reports)
         if (report.rfind("info depth ", 0) == 0 && !score_of(report).empty()) answer.score = score_of(report);
     std::istringstream words(*line);
