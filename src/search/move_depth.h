@@ -19,7 +19,11 @@ inline int check_extension(int depth) { return depth <= 15 ? 2 : 1; }
 // The singular test: exclusion searches of the node without its hash move, at this
 // depth, under a value lowered by 8 (the move is singular, 1) and by 16 (doubly
 // singular, 2). The value is the hash move's in a PV node, beta in a zero-window node
-// and the previous iteration's score at the root.
+// and the previous iteration's score at the root. Against a mate value no test runs:
+// a mate is an exact distance, extending the move gains nothing, and the exclusion
+// searches would ask whether another move mates almost as fast, which the
+// mate-distance bounds cut short only that many plies further down; nested in each
+// other, they push the cut further out with every iteration.
 inline int singular_depth(int depth) { return depth - (depth / 2 < 12 ? depth / 2 : 12); }
 inline int singular_bound(int value, int singular) { return value - 8 * singular; }
 

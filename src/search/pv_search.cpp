@@ -113,7 +113,7 @@ template <int me> inline int pv_extension(const TPVNode& n, int move) {
 template <int me> inline int singular_hash_move(TPVNode& n, int x) {
     n.singular = n.ex_value = 0;
     n.ex_depth = singular_depth(n.depth);
-    if (!(n.hash_value > n.alpha && n.depth >= 12 && n.hash_depth >= n.ex_depth)) {
+    if (!(n.hash_value > n.alpha && n.depth >= 12 && n.hash_depth >= n.ex_depth) || is_mate_score(n.hash_value)) {
         n.ex_depth = 0;
         return x;
     }

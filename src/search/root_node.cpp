@@ -41,7 +41,7 @@ void start_root_move(int move, int number) {
 
 template <int me> int root_singular_extension(int x, int alpha, int depth, int move, int& ex_value, int& ex_depth) {
     ex_value = ex_depth = 0;
-    if (!(Previous > alpha && depth >= 12)) return x;
+    if (!(Previous > alpha && depth >= 12) || is_mate_score(Previous)) return x;
     const int sd = singular_depth(depth);
     if (in_check<me>()) Current->mask = ~uint64(0);
     const int once = singular_bound(Previous, 1), twice = singular_bound(Previous, 2);

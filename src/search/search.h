@@ -7,7 +7,13 @@
 // and the single bits below.
 #pragma once
 
-#include "board/types.h"
+#include "board/position.h"
+
+// A score beyond MateBound, for either side, is a mate the search reached within its
+// ply records: an exact distance, counted from the root of the search that found it.
+// No static score comes near it.
+inline constexpr int MateBound = MateScore - DataSize;
+inline bool is_mate_score(int value) { return value > MateBound || value < -MateBound; }
 
 inline constexpr int QHashProbe = 0x100000;    // the quiescence search probes the table
 inline constexpr int EntryChecks = 0x200000;   // mate distance, height, 50 moves, repetition

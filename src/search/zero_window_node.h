@@ -61,9 +61,9 @@ inline bool hash_proves(int hash_value, int hash_depth, int beta, int depth) {
 inline int hash_move_try(bool proven) { return proven ? FullReSearch : FirstTry; }
 
 // The singular test of a zero-window node's hash move, run when the table holds a lower
-// bound at beta from deep enough; 0, 1 or 2.
+// bound at beta from deep enough and beta is no mate; 0, 1 or 2.
 template <int me> inline int zero_window_singularity(const TZeroWindowNode& n, int ext) {
-    if (n.depth < 16 || n.hash_value < n.beta) return 0;
+    if (n.depth < 16 || n.hash_value < n.beta || is_mate_score(n.beta)) return 0;
     const int sd = singular_depth(n.depth);
     if (n.hash_depth < sd) return 0;
     return singular_extension<me>(ext, prev_ext_of(n.flags), singular_bound(n.beta, 1), singular_bound(n.beta, 2), sd,

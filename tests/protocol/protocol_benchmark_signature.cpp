@@ -17,7 +17,7 @@
 namespace {
 
 // bench/search.sh: bench/op.epd, twelve plies, one process, 64 MB of hash.
-constexpr long long BenchmarkNodes = 20903704;
+constexpr long long BenchmarkNodes = 20903476;
 constexpr int BenchmarkDepth = 12;
 
 // The benchmark's closing line, from an engine started in the current directory (where
