@@ -19,8 +19,7 @@ struct TEvasionNode : TZeroWindowNode {
 // The table's bounds and move; true with *value set when one ends the node.
 inline bool probe_table(TEvasionNode& n, int& value) {
     take_move_hint(n);
-    if (const TEntry* found = probe_hash()) {
-        const TEntry e = *found;
+    if (TEntry e; probe_hash(e)) {
         if (e.high < n.beta && e.high_depth >= n.depth) {
             value = e.high;
             return true;

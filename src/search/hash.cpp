@@ -10,10 +10,12 @@ uint16 date = 0;
 
 namespace {
 
-// A window edge outside the mate range (internal deepening lowers beta below a mated
-// alpha, and a fail high from depth 10 on reports beta) is stored as the nearest score:
-// no score lies beyond it, so the bound stays true, and it cannot wrap in 16 bits.
+// A score as the table keeps it: a mate counted from the position stored. A window
+// edge outside the mate range (internal deepening lowers beta below a mated alpha, and
+// a fail high from depth 10 on reports beta) is stored as the nearest score: no score
+// lies beyond it, so the bound stays true, and it cannot wrap in 16 bits.
 sint16 stored_value(int value) {
+    value = score_to_table(value);
     return sint16(value < -MateScore ? -MateScore : value > MateScore ? MateScore : value);
 }
 uint8 stored_depth(int depth) { return uint8(depth < 0 ? 0 : depth > 255 ? 255 : depth); }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "board/position.h"
+#include "search/draws.h"
+#include "search/search.h"
 
 struct TEntry {
     uint32 key;  // low half of the position key
@@ -45,30 +47,66 @@ inline uint32 low_key(uint64 key) { return uint32(key); }
 inline TEntry* hash_bucket(uint64 key) { return Hash + ((key >> 32) & hash_mask); }
 inline TPVEntry* pv_hash_bucket(uint64 key) { return PVHash + ((key >> 32) & (PVHashSize - 4)); }
 
-// The current position's entry in its bucket, without touching it (the quiescence
-// search reads only); nullptr when there is none.
-inline TEntry* find_hash() {
-    TEntry* entry = hash_bucket(Current->key);
-    for (int i = 0; i < 4; i++, entry++)
-        if (entry->key == low_key(Current->key)) return entry;
+// A mate score counts from the root of the search that found it, but the tables serve
+// later searches from other roots and the same position reached at other heights. So
+// they keep a mate counted from the position stored, and every probe counts it again
+// from the reader's root: each store and each probe goes through this pair.
+inline int score_to_table(int value) {
+    const int h = height();
+    return value > MateBound ? value + h : value < -MateBound ? value - h : value;
+}
+inline int score_from_table(int stored) {
+    const int h = height();
+    return stored > MateBound ? stored - h : stored < -MateBound ? stored + h : stored;
+}
+
+namespace hash_detail {
+
+template <typename TSlot> inline TSlot* find(TSlot* bucket) {
+    for (int i = 0; i < 4; i++, bucket++)
+        if (bucket->key == low_key(Current->key)) return bucket;
     return nullptr;
 }
 
-// The same, stamping a found entry with the current date.
-inline TEntry* probe_hash() {
-    TEntry* entry = find_hash();
-    if (entry) entry->date = date;
-    return entry;
+inline TEntry as_read(const TEntry& stored) {
+    TEntry e = stored;
+    e.low = sint16(score_from_table(stored.low));
+    e.high = sint16(score_from_table(stored.high));
+    return e;
 }
 
-inline TPVEntry* probe_pv_hash() {
-    TPVEntry* entry = pv_hash_bucket(Current->key);
-    for (int i = 0; i < 4; i++, entry++)
-        if (entry->key == low_key(Current->key)) {
-            entry->date = date;
-            return entry;
-        }
-    return nullptr;
+inline TPVEntry as_read(const TPVEntry& stored) {
+    TPVEntry e = stored;
+    e.value = sint16(score_from_table(stored.value));
+    e.exclusion = sint16(score_from_table(stored.exclusion));
+    return e;
+}
+
+}  // namespace hash_detail
+
+// The current position's entry, its scores counted from the current root, into e;
+// false when there is none. find_hash leaves the entry as it is (the quiescence search
+// only reads); the probes stamp a found entry with the current date.
+inline bool find_hash(TEntry& e) {
+    const TEntry* found = hash_detail::find(hash_bucket(Current->key));
+    if (found) e = hash_detail::as_read(*found);
+    return found != nullptr;
+}
+
+inline bool probe_hash(TEntry& e) {
+    TEntry* found = hash_detail::find(hash_bucket(Current->key));
+    if (!found) return false;
+    found->date = date;
+    e = hash_detail::as_read(*found);
+    return true;
+}
+
+inline bool probe_pv_hash(TPVEntry& e) {
+    TPVEntry* found = hash_detail::find(pv_hash_bucket(Current->key));
+    if (!found) return false;
+    found->date = date;
+    e = hash_detail::as_read(*found);
+    return true;
 }
 
 // The move the tables hold for the current position: the transposition move, replaced
@@ -76,11 +114,11 @@ inline TPVEntry* probe_pv_hash() {
 // Dates of found entries are refreshed.
 inline int stored_move() {
     int move = 0, depth = -256;
-    if (const TEntry* entry = probe_hash(); entry && entry->move) {
-        move = entry->move;
-        depth = entry->low_depth;
+    if (TEntry e; probe_hash(e) && e.move) {
+        move = e.move;
+        depth = e.low_depth;
     }
-    if (const TPVEntry* entry = probe_pv_hash(); entry && entry->move && entry->depth > depth) move = entry->move;
+    if (TPVEntry e; probe_pv_hash(e) && e.move && e.depth > depth) move = e.move;
     return move;
 }
 
@@ -90,6 +128,7 @@ inline bool same_fifty_move_context(int ply, int entry_ply) {
     return (ply <= 50 && entry_ply <= 50) || (ply >= 50 && entry_ply >= 50);
 }
 
+// The stores take scores counted from the current root, as the searches have them.
 // The score of the current position is at most value at depth.
 void hash_high(int value, int depth);
 // The score is at least value at depth, reached by move (0 if none).

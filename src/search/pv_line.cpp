@@ -48,10 +48,10 @@ template <int me> int draw_in_pv() {
     if (height() >= 126) return 1;
     if (Current->ply > 99) return 1;
     if (is_repetition()) return 1;
-    const TPVEntry* entry = probe_pv_hash();
-    if (!entry) return 0;
-    if (entry->value == 0) return 1;
-    const int move = entry->move;
+    TPVEntry e;
+    if (!probe_pv_hash(e)) return 0;
+    if (e.value == 0) return 1;
+    const int move = e.move;
     if (!move) return 0;
     evaluate();
     if (!is_legal_move(move)) return 0;

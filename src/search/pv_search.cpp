@@ -37,8 +37,7 @@ template <int me> inline bool probe_tables(TPVNode& n, int& value) {
     n.hash_move = 0;
     Current->best = 0;
     n.hash_value = -MateScore;
-    if (const TPVEntry* found = probe_pv_hash()) {
-        const TPVEntry e = *found;
+    if (TPVEntry e; probe_pv_hash(e)) {
         hash_low(e.move, e.value, e.depth);
         hash_high(e.value, e.depth);
         if (e.depth >= n.depth && PVHashing) {
@@ -56,8 +55,7 @@ template <int me> inline bool probe_tables(TPVNode& n, int& value) {
             n.hash_value = e.value;
         }
     }
-    if (const TEntry* found = probe_hash()) {
-        const TEntry e = *found;
+    if (TEntry e; probe_hash(e)) {
         if (e.move && e.low_depth > n.hash_depth) {
             n.hash_move = Current->best = e.move;
             n.hash_depth = e.low_depth;

@@ -41,17 +41,17 @@ inline bool wins_more_than_it_risks(int move) {
 
 // The stored lower bound's move, or an early return by a bound outside PV nodes.
 template <bool pv> inline bool probe_bounds(int alpha, int beta, int& hash_move, int& value) {
-    const TEntry* entry = find_hash();
-    if (!entry) return false;
-    if (entry->low_depth) {
-        if (!pv && entry->low >= beta) {
-            value = entry->low;
+    TEntry e;
+    if (!find_hash(e)) return false;
+    if (e.low_depth) {
+        if (!pv && e.low >= beta) {
+            value = e.low;
             return true;
         }
-        hash_move = entry->move;
+        hash_move = e.move;
     }
-    if (!pv && entry->high_depth && entry->high <= alpha) {
-        value = entry->high;
+    if (!pv && e.high_depth && e.high <= alpha) {
+        value = e.high;
         return true;
     }
     return false;

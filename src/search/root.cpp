@@ -133,9 +133,8 @@ template <int me> bool pv_table_shortcut(int& start_depth, int& prev_time) {
     // it leaves no time spent on this position.
     const int last_time = LastTime;
     LastTime = 0;
-    const TPVEntry* found = probe_pv_hash();
-    if (!found) return false;
-    const TPVEntry e = *found;
+    TPVEntry e;
+    if (!probe_pv_hash(e)) return false;
     if (!is_legal<me>(e.move) || e.move != best_move || !e.depth || PVN != 1) return false;
     best_score = Previous = e.value;
     if (PVHashing) {

@@ -55,9 +55,8 @@ template <int me> inline bool probe_table(TNode& n, int& value) {
     take_move_hint(n);
     n.high_value = MateScore;
     n.high_depth = 0;
-    const TEntry* found = probe_hash();
-    if (!found) return false;
-    const TEntry e = *found;
+    TEntry e;
+    if (!probe_hash(e)) return false;
     n.high_depth = e.high_depth;
     if (e.high_depth) n.high_value = e.high;
     if (e.high < n.beta && e.high_depth >= n.depth) {

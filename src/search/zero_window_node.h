@@ -75,9 +75,8 @@ template <int me> inline int zero_window_singularity(const TZeroWindowNode& n, i
 // check_context, the fifty-move context matches); otherwise its move may become the
 // hash move. True with value set when the node ends here.
 inline bool probe_pv_table(TZeroWindowNode& n, bool can_end, bool check_context, int& value) {
-    const TPVEntry* found = probe_pv_hash();
-    if (!found) return false;
-    const TPVEntry e = *found;
+    TPVEntry e;
+    if (!probe_pv_hash(e)) return false;
     hash_low(e.move, e.value, e.depth);
     hash_high(e.value, e.depth);
     if (e.depth >= n.depth) {

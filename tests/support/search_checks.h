@@ -71,14 +71,9 @@ inline int mate_in(int score) {
     return -(MateScore + score) / 2;
 }
 
-// The transposition entry of the current position, or nullptr.
-inline const TEntry* stored_entry() { return find_hash(); }
-
-inline const TPVEntry* stored_pv_entry() {
-    const TPVEntry* entry = pv_hash_bucket(Current->key);
-    for (int i = 0; i < 4; i++, entry++)
-        if (entry->key == low_key(Current->key)) return entry;
-    return nullptr;
-}
+// The entries of the current position as stored (a mate counted from the position
+// itself), or nullptr.
+inline const TEntry* stored_entry() { return hash_detail::find(hash_bucket(Current->key)); }
+inline const TPVEntry* stored_pv_entry() { return hash_detail::find(pv_hash_bucket(Current->key)); }
 
 }  // namespace search_checks

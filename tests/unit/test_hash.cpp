@@ -216,6 +216,62 @@ TEST_F(HashTables, ExactStoreOfANewPositionWritesEveryField) {
     EXPECT_EQ(e.ply, 33);
 }
 
+// A mate counts from the root of the search that finds it; the tables keep it counted
+// from the position stored, so that a later root, or the same position reached at
+// another height, reads its true distance. Other scores are kept as they are.
+TEST_F(HashTables, MateScoresAreKeptCountedFromThePositionStored) {
+    struct TMateCase {
+        const char* what;
+        int store_height, value;
+        int stored;  // as the table keeps it
+        int read_height, read;
+    };
+    const TMateCase cases[] = {
+        {"a mate 4 plies below a node at height 3, read 2 plies higher", 3, MateScore - 7, MateScore - 4, 1,
+         MateScore - 5},
+        {"the same mate read 7 plies deeper", 3, MateScore - 7, MateScore - 4, 10, MateScore - 14},
+        {"a mate found at the root, read at height 6", 0, MateScore - 3, MateScore - 3, 6, MateScore - 9},
+        {"being mated 4 plies below height 2, read at height 5", 2, 6 - MateScore, 4 - MateScore, 5, 9 - MateScore},
+        {"a static score at any height", 9, 500, 500, 0, 500},
+        {"the largest score that is no mate", 20, MateBound, MateBound, 0, MateBound},
+        {"the smallest mate", 20, MateBound + 1, MateBound + 21, 0, MateBound + 21},
+        // A window edge beyond any mate still is no score that can be passed.
+        {"a window edge above the mates is clamped", 5, MateScore - 1, MateScore, 5, MateScore - 5},
+    };
+    auto at = [](int height) {
+        Current = Data + height;
+        Current->key = Key;
+        Current->ply = 0;
+    };
+    for (const TMateCase& c : cases) {
+        table.assign(8, TEntry{});
+        std::fill(pv_bucket(), pv_bucket() + 4, TPVEntry{});
+        at(c.store_height);
+        hash_low(M1, c.value, 6);
+        EXPECT_EQ(bucket()[0].low, c.stored) << c.what;
+        table.assign(8, TEntry{});
+        hash_high(c.value, 6);
+        EXPECT_EQ(bucket()[0].high, c.stored) << c.what;
+        hash_exact(M1, c.value, 6, c.value, 4, 1);
+        EXPECT_EQ(pv_bucket()[0].value, c.stored) << c.what;
+        EXPECT_EQ(pv_bucket()[0].exclusion, c.stored) << c.what;
+        hash_low(M1, c.value, 6);
+
+        at(c.read_height);
+        TEntry e;
+        ASSERT_TRUE(probe_hash(e)) << c.what;
+        EXPECT_EQ(e.low, c.read) << c.what;
+        EXPECT_EQ(e.high, c.read) << c.what;
+        ASSERT_TRUE(find_hash(e)) << c.what;
+        EXPECT_EQ(e.low, c.read) << c.what;
+        TPVEntry pv_entry;
+        ASSERT_TRUE(probe_pv_hash(pv_entry)) << c.what;
+        EXPECT_EQ(pv_entry.value, c.read) << c.what;
+        EXPECT_EQ(pv_entry.exclusion, c.read) << c.what;
+    }
+    Current = Data;
+}
+
 // The node sum of a position grows over every search of it: it must stop at the top,
 // not wrap into a negative count that the root search would take for no work.
 TEST_F(HashTables, NodeSumSaturates) {

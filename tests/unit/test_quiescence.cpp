@@ -39,8 +39,8 @@ template <bool pv> int q_check(int alpha, int beta, int flags) {
 }
 
 int hash_move_here() {
-    const TEntry* entry = find_hash();
-    return entry ? entry->move : 0;
+    TEntry e;
+    return find_hash(e) ? e.move : 0;
 }
 
 int flipped_move(int move) { return make_move(origin_of(move) ^ 56, target_of(move) ^ 56); }

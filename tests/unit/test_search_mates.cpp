@@ -134,6 +134,36 @@ TEST_F(SearchMates, QueenMatesABareKingWithinTenMoves) {
     }
 }
 
+// A mate found in one search and read from the tables in the next, where the same
+// position stands at another height (a transposition, or the game moved on): the
+// distance counts from the reader's root, whichever height stored it.
+TEST_F(SearchMates, AStoredMateCountsFromTheReadersRoot) {
+    struct TStoredMate {
+        const char* fen;
+        int plies;  // to the mate, positive when the side to move mates
+    };
+    const TStoredMate cases[] = {
+        {"7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", 3},
+        {"k7/8/2K5/8/8/8/8/1R6 w - - 0 1", 3},
+        {"6k1/8/6K1/8/8/8/8/7R b - - 0 1", -4},
+    };
+    auto mate_at = [](int height, int plies) {
+        return plies > 0 ? MateScore - height - plies : height - plies - MateScore;
+    };
+    for (const TStoredMate& c : cases)
+        for (const std::string& position : {std::string(c.fen), flip_fen(c.fen)})
+            for (const auto& [first, second] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{2, 9}}) {
+                ASSERT_TRUE(fresh_position(position));
+                enter_height(first);
+                ASSERT_EQ(full_pv(12), mate_at(first, c.plies)) << position << " at height " << first;
+                // The tables are kept: the second search finds the stored result.
+                ASSERT_TRUE(set_position(position));
+                enter_height(second);
+                EXPECT_EQ(full_pv(12), mate_at(second, c.plies))
+                    << position << ": stored at height " << first << ", read at height " << second;
+            }
+}
+
 // No legal move and not in check: a draw, stored as exact 0 at depth 127.
 const char* const Stalemates[] = {
     "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1",
