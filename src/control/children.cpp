@@ -62,3 +62,13 @@ void notice_lost_children() {
     clear_bits(Smpi->searching, ended);
     clear_bits(Smpi->stop, ended);
 }
+
+void replace_lost_children() {
+    notice_lost_children();
+    const int lost = popcnt(uint64(Smpi->gone));
+    if (!lost) return;
+    end_children_and_clear_shared();
+    start_children();
+    printf("info string child processes lost: %d of %d; restarted all\n", lost, PrN - 1);
+    fflush(stdout);
+}

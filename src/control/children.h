@@ -22,3 +22,7 @@ void end_children_and_clear_shared();
 // gone in the shared block, so that no process waits for a lock, a move or a join
 // that one of them held. They stay gone until the children are started anew.
 void notice_lost_children();
+// Before a search: when children have died since they were started, says so in one
+// "info string" line and starts every child anew, as a change of Threads does, but
+// keeps the position, the search state and the hash tables.
+void replace_lost_children();
