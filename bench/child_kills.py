@@ -7,9 +7,11 @@ process (the lost ones started anew, announced in one "info string" line) and th
 "quit" leaves no process and no shared memory. Prints the figures; exits non-zero
 when a round failed.
 
-    bench/child_kills.py [ROUNDS] [ENGINES] [THREADS] [ENGINE]
+    bench/child_kills.py [--pause] [ROUNDS] [ENGINES] [THREADS] [ENGINE]
 
 ROUNDS in total (default 200), ENGINES at once (3), THREADS processes each (8).
+With --pause one child is stopped (SIGSTOP) for a while and resumed instead: it is
+not lost, so the next search keeps the same children and nothing is announced.
 """
 import os
 import pathlib
@@ -113,7 +115,7 @@ class Engine:
         self.proc.wait()
 
 
-def one_round(path, threads, rng, legal):
+def one_round(path, threads, rng, legal, pause):
     """One round; returns a dict of what it saw."""
     r = {"ok": False, "kills": 0}
     engine = Engine(path)
@@ -132,9 +134,14 @@ def one_round(path, threads, rng, legal):
         engine.send("position fen " + fen)
         engine.send("go infinite")
         time.sleep(rng.uniform(0.05, 2.0))
-        victims = rng.sample(first, rng.choice([1, 2]))
+        victims = rng.sample(first, 1 if pause else rng.choice([1, 2]))
         for victim in victims:
-            os.kill(victim, signal.SIGKILL)
+            if pause:
+                os.kill(victim, signal.SIGSTOP)
+                time.sleep(rng.uniform(0.2, 1.5))
+                os.kill(victim, signal.SIGCONT)
+            else:
+                os.kill(victim, signal.SIGKILL)
             r["kills"] += 1
             time.sleep(rng.uniform(0.0, 0.5))
         time.sleep(rng.uniform(0.0, 1.0))
@@ -157,15 +164,19 @@ def one_round(path, threads, rng, legal):
         r["ready_ms"] = (time.monotonic() - start) * 1000
         # The next search, in the same position: every process takes part again.
         engine.send("go infinite")
-        said = engine.read_until(lambda l: l.startswith("info string child processes lost"), 5000)
-        r["announced"] = said is not None and f"lost: {len(victims)} of {threads - 1};" in said[-1]
+        if pause:
+            said = engine.read_until(lambda l: l.startswith("info string child processes lost"), 1000)
+            r["announced"] = said is None
+        else:
+            said = engine.read_until(lambda l: l.startswith("info string child processes lost"), 5000)
+            r["announced"] = said is not None and f"lost: {len(victims)} of {threads - 1};" in said[-1]
         time.sleep(0.3)
         second = children_of(pid)
         every_child.update(second)
         ticks = {c: proc_stat(c)[2] for c in second if proc_stat(c)}
         time.sleep(1.0)
         r["processes"] = 1 + sum(1 for c in second if alive(c))
-        r["replaced"] = not set(victims) & set(second)
+        r["replaced"] = set(second) == set(first) if pause else not set(victims) & set(second)
         r["busy"] = sum(1 for c, t in ticks.items() if proc_stat(c) and proc_stat(c)[2] - t >= 10)
         start = time.monotonic()
         engine.send("stop")
@@ -198,10 +209,13 @@ def one_round(path, threads, rng, legal):
 
 
 def main():
-    rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 200
-    engines = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-    threads = int(sys.argv[3]) if len(sys.argv) > 3 else 8
-    path = str(pathlib.Path(sys.argv[4] if len(sys.argv) > 4 else ROOT / "build/tesk_x64").resolve())
+    args = sys.argv[1:]
+    pause = "--pause" in args
+    args = [a for a in args if a != "--pause"]
+    rounds = int(args[0]) if len(args) > 0 else 200
+    engines = int(args[1]) if len(args) > 1 else 3
+    threads = int(args[2]) if len(args) > 2 else 8
+    path = str(pathlib.Path(args[3] if len(args) > 3 else ROOT / "build/tesk_x64").resolve())
     legal = {fen: legal_moves(fen) for fen in FENS}
     results, lock = [], threading.Lock()
     counter = iter(range(rounds))
@@ -213,7 +227,7 @@ def main():
                 number = next(counter, None)
             if number is None:
                 return
-            r = one_round(path, threads, rng, legal)
+            r = one_round(path, threads, rng, legal, pause)
             with lock:
                 results.append(r)
                 if not r["ok"]:
@@ -229,7 +243,7 @@ def main():
     readies = [r for r in results if "ready_ms" in r]
     print(f"engine {path}, {engines} at once, Threads {threads}")
     print(f"rounds {len(results)}, passed {sum(r['ok'] for r in results)}, "
-          f"children killed {sum(r['kills'] for r in results)}")
+          f"children {'stopped and resumed' if pause else 'killed'} {sum(r['kills'] for r in results)}")
     if stops:
         print(f"stop answered {len(stops)}: median {statistics.median(stops):.0f} ms, max {stops[-1]:.0f} ms, "
               f"over {STOP_MS} ms {sum(s > STOP_MS for s in stops)}")
@@ -239,7 +253,7 @@ def main():
         if "processes" in r:
             counts[r["processes"]] = counts.get(r["processes"], 0) + 1
     print(f"processes alive in the next search: {dict(sorted(counts.items()))}, "
-          f"announced {sum(bool(r.get('announced')) for r in results)}, "
+          f"{'nothing announced' if pause else 'announced'} {sum(bool(r.get('announced')) for r in results)}, "
           f"children busy (min of rounds) {min((r['busy'] for r in results if 'busy' in r), default=0)}")
     print(f"leftovers after quit: {sum(r.get('leftover', 0) for r in results)}")
     sys.exit(0 if all(r["ok"] for r in results) and len(results) == rounds else 1)
