@@ -133,7 +133,9 @@ def one_round(path, threads, rng, legal, pause):
         fen = rng.choice(FENS)
         engine.send("position fen " + fen)
         engine.send("go infinite")
-        time.sleep(rng.uniform(0.05, 2.0))
+        # Half the rounds early, while the short iterations open and join split
+        # points by the thousand, half later in deeper ones.
+        time.sleep(rng.uniform(0.02, 0.3) if rng.random() < 0.5 else rng.uniform(0.3, 2.0))
         victims = rng.sample(first, 1 if pause else rng.choice([1, 2]))
         for victim in victims:
             if pause:
