@@ -201,8 +201,6 @@ void write_back(const TClaim& c, int value) {
         release_lock(Sp->lock);
         return;
     }
-    TMove& m = Sp->move[c.move_index];
-    m.flags = m.flags | MoveDone;
     if (value > Sp->alpha) {
         Sp->best_move = c.move;
         if (value < c.beta) {
@@ -213,6 +211,10 @@ void write_back(const TClaim& c, int value) {
             set_bits(Smpi->fail_high, bit(c.index));
         }
     }
+    // Done only once merged: should this process die here, the lock's next holder
+    // finds the move not done, and the owner searches it again.
+    TMove& m = Sp->move[c.move_index];
+    m.flags = m.flags | MoveDone;
     release_lock(Sp->lock);
 }
 
