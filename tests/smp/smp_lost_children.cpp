@@ -4,7 +4,7 @@
 // "isready" and "quit" are answered, and the next search starts the lost children
 // anew. A child that is only stopped (SIGSTOP) is waited for and kept.
 // The test engine's child 1 stops itself inside a lock at its first claim of a move,
-// so that the first two tests meet a lock holder at a known moment.
+// so that the SmpLockHolder tests meet a lock holder at a known moment.
 #include <signal.h>
 #include <gtest/gtest.h>
 
@@ -72,20 +72,37 @@ std::set<int> without(std::set<int> pids, int pid) {
     return pids;
 }
 
-TEST(SmpLostChildren, AChildKilledHoldingALockIsNotWaitedForAndIsReplacedBeforeTheNextSearch) {
-    EngineProcess engine(PARKED_ENGINE_PATH);
-    ASSERT_TRUE(set_up_engine(engine, 4));
+// Child 1 of the test engine once it has stopped itself inside a lock; -1 when it
+// does not within ClaimMs.
+int parked_child(int engine_pid) {
+    const int holder = child_with_index(engine_pid, 1);
+    return holder > 0 && eventually([&] { return process_stopped(holder); }, ClaimMs) ? holder : -1;
+}
+
+// The test engine with four processes searching the middlegame, its children, and
+// child 1 stopped inside the lock of its first claim.
+class SmpLockHolder : public ::testing::Test {
+protected:
+    EngineProcess engine{PARKED_ENGINE_PATH};
+    std::set<int> children;
+    int holder = -1;
+
+    void SetUp() override {
+        ASSERT_TRUE(set_up_engine(engine, 4));
+        children = children_of(engine.pid());
+        ASSERT_EQ(children.size(), 3u);
+        ASSERT_TRUE(engine.send("position fen " + Middlegame));
+        ASSERT_TRUE(engine.send("go infinite"));
+        holder = parked_child(engine.pid());
+        ASSERT_GT(holder, 0) << "child 1 never claimed a move";
+    }
+};
+
+TEST_F(SmpLockHolder, AKilledOneIsNotWaitedForAndIsReplacedBeforeTheNextSearch) {
     const int pid = engine.pid();
-    const std::set<int> first = children_of(pid);
-    ASSERT_EQ(first.size(), 3u);
-    const int holder = child_with_index(pid, 1);
-    ASSERT_GT(holder, 0);
-    ASSERT_TRUE(engine.send("position fen " + Middlegame));
-    ASSERT_TRUE(engine.send("go infinite"));
-    ASSERT_TRUE(eventually([&] { return process_stopped(holder); }, ClaimMs)) << "child 1 never claimed a move";
     // Children 2 and 3 join only behind child 1, which dies before it has joined.
     ASSERT_EQ(kill(holder, SIGKILL), 0);
-    expect_searching(without(first, holder), 1500, "behind the lost child");
+    expect_searching(without(children, holder), 1500, "behind the lost child");
     expect_stop_and_ready(engine, "after the kill");
 
     // The same position again, with every process.
@@ -96,28 +113,18 @@ TEST(SmpLostChildren, AChildKilledHoldingALockIsNotWaitedForAndIsReplacedBeforeT
     EXPECT_EQ(second.count(holder), 0u);
     // The new child 1 stops inside its first lock too: resumed, it goes on, and every
     // child searches.
-    const int new_holder = child_with_index(pid, 1);
+    const int new_holder = parked_child(pid);
     ASSERT_GT(new_holder, 0);
-    ASSERT_TRUE(eventually([&] { return process_stopped(new_holder); }, ClaimMs));
     ASSERT_EQ(kill(new_holder, SIGCONT), 0);
     expect_searching(second, 1000, "the next search");
     expect_stop_and_ready(engine, "the next search");
 
-    std::set<int> every_child = first;
+    std::set<int> every_child = children;
     every_child.insert(second.begin(), second.end());
     expect_clean_quit(engine, every_child);
 }
 
-TEST(SmpLostChildren, AChildStoppedHoldingALockIsWaitedForAndKept) {
-    EngineProcess engine(PARKED_ENGINE_PATH);
-    ASSERT_TRUE(set_up_engine(engine, 4));
-    const int pid = engine.pid();
-    const std::set<int> children = children_of(pid);
-    ASSERT_EQ(children.size(), 3u);
-    const int holder = child_with_index(pid, 1);
-    ASSERT_TRUE(engine.send("position fen " + Middlegame));
-    ASSERT_TRUE(engine.send("go infinite"));
-    ASSERT_TRUE(eventually([&] { return process_stopped(holder); }, ClaimMs)) << "child 1 never claimed a move";
+TEST_F(SmpLockHolder, AStoppedOneIsWaitedForAndKept) {
     // Far longer than any spin before the holder is looked at.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_EQ(kill(holder, SIGCONT), 0);
@@ -127,7 +134,7 @@ TEST(SmpLostChildren, AChildStoppedHoldingALockIsWaitedForAndKept) {
     // Nothing was lost: the next search runs with the same children.
     const TAnswer answer = run_search(engine, Middlegame, "go depth 8", 60000);
     ASSERT_TRUE(answer.answered);
-    EXPECT_EQ(children_of(pid), children);
+    EXPECT_EQ(children_of(engine.pid()), children);
     expect_clean_quit(engine, children);
 }
 
@@ -154,7 +161,9 @@ TEST(SmpLostChildren, ChildrenKilledAtRandomMomentsAreReplacedEveryRound) {
         EXPECT_TRUE(engine.read_until_line(LostLine + "1 of 3; restarted all", 5000).has_value()) << round;
         EXPECT_FALSE(process_alive(victim)) << round;
     }
-    EXPECT_EQ(children_of(pid).size(), 3u);
+    const std::set<int> last = children_of(pid);
+    EXPECT_EQ(last.size(), 3u);
+    every_child.insert(last.begin(), last.end());
     expect_stop_and_ready(engine, "the last search");
     expect_clean_quit(engine, every_child);
 }
