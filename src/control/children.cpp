@@ -4,7 +4,8 @@
 
 #include "control/mappings.h"
 #include "platform/platform.h"
-#include "platform/process_roles.h"
+#include "search/smp_atomics.h"
+#include "search/smp_block.h"
 
 int ChildPr[MaxProcesses] = {};
 
@@ -30,4 +31,44 @@ void end_children() {
         reap_child(ChildPr[i]);
         ChildPr[i] = 0;
     }
+}
+
+// A child killed inside a split point may have held its lock or left a fail high
+// behind: the next search would wait on that lock or jump to a stale owner.
+void end_children_and_clear_shared() {
+    end_children();
+    Smpi->stop = 0;
+    Smpi->active_sp = 0;
+    Smpi->searching = 0;
+    Smpi->fail_high = 0;
+    Smpi->gone = 0;
+    for (TSP& split_point : Smpi->Sp) {
+        split_point.lock = 0;
+        split_point.claimed = 0;
+        split_point.active = 0;
+        split_point.finished = 0;
+    }
+}
+
+void notice_lost_children() {
+    uint64 ended = 0;
+    for (int i = 1; i < MaxProcesses; i++) {
+        if (!reap_child_if_ended(ChildPr[i])) continue;
+        ChildPr[i] = 0;
+        ended |= bit(i);
+    }
+    if (!ended) return;
+    set_bits(Smpi->gone, ended);
+    clear_bits(Smpi->searching, ended);
+    clear_bits(Smpi->stop, ended);
+}
+
+void replace_lost_children() {
+    notice_lost_children();
+    const int lost = popcnt(uint64(Smpi->gone));
+    if (!lost) return;
+    end_children_and_clear_shared();
+    start_children();
+    printf("info string child processes lost: %d of %d; restarted all\n", lost, PrN - 1);
+    fflush(stdout);
 }

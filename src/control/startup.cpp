@@ -35,21 +35,8 @@ int argument_value(int argc, char** argv, int index) {
 
 }  // namespace
 
-// Every child is ended before the shared state is cleared, so plain stores suffice.
-// A child killed inside a split point may have held its lock or left a fail high
-// behind: the next search would spin on that lock for ever or jump to a stale owner.
 void clear_for_restart() {
-    end_children();
-    Smpi->stop = 0;
-    Smpi->active_sp = 0;
-    Smpi->searching = 0;
-    Smpi->fail_high = 0;
-    for (TSP& split_point : Smpi->Sp) {
-        split_point.lock = 0;
-        split_point.claimed = 0;
-        split_point.active = 0;
-        split_point.finished = 0;
-    }
+    end_children_and_clear_shared();
     Smpi->hash_size = hash_size;
     if (NewPrN) {
         PrN = NewPrN;

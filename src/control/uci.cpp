@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "control/answer.h"
+#include "control/children.h"
 #include "control/engine.h"
 #include "control/epd.h"
 #include "control/go_command.h"
@@ -54,8 +55,11 @@ void position(char* line) {
     if (!Searching) get_position(line);
 }
 
+// A search starts with all its processes.
 void go(char* line) {
-    if (!Searching) get_time_limit(line);
+    if (Searching) return;
+    replace_lost_children();
+    get_time_limit(line);
 }
 
 void setoption(char* line) { set_option(line); }
@@ -83,6 +87,7 @@ void quit(char*) { end_engine(); }
 // "epd " on the line; a bare "epd" searches the shortest benchmark.
 void epd(char* line) {
     if (Searching) return;
+    replace_lost_children();
     epd_test("op.epd", int(option_number(line, 4)));
 }
 

@@ -39,6 +39,9 @@ int spawn_self(const char* const argv[], const int fds[], int fd_count, int* err
 // Both do nothing for a process id of 0 or below.
 void kill_child(int pid);
 void reap_child(int pid);
+// Reaps the child if it has ended (a stopped child has not); never waits. True when
+// it was reaped, or is no child of ours any more: its id may then name another process.
+bool reap_child_if_ended(int pid);
 
 // Shared memory: anonymous files that only the descriptor's holders can map.
 // Returns a close-on-exec descriptor at 10 or above, or -1. With huge, the file

@@ -57,3 +57,12 @@ void reap_child(int pid) {
     while (waitpid(pid_t(pid), nullptr, 0) < 0 && errno == EINTR) {
     }
 }
+
+bool reap_child_if_ended(int pid) {
+    if (pid <= 0) return false;
+    pid_t ended;
+    while ((ended = waitpid(pid_t(pid), nullptr, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    // No such child any more counts as ended too: it is not ours to wait for.
+    return ended == pid_t(pid) || (ended < 0 && errno == ECHILD);
+}

@@ -6,6 +6,7 @@
 
 #include "board/make_move.h"
 #include "board/position.h"
+#include "control/children.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
 #include "platform/process_roles.h"
@@ -16,6 +17,17 @@
 
 
 namespace {
+
+// Spins of a lock this long (some ten thousand pauses, a fraction of a millisecond)
+// are far beyond any hold, a claim's position copy and evaluation included: only then
+// does a waiter ask whether the holder is gone.
+constexpr unsigned LongSpin = 1 << 14;
+// The main process looks for children that have died every so many polls of its
+// search (16 nodes each): as often as it checks the clock.
+constexpr unsigned LostChildPolls = 1024;
+
+// The main process's polls, counted across its searches.
+unsigned main_polls = 0;
 
 // A child's context for abandoning the move it searches; valid only while joined.
 jmp_buf CheckJump;
@@ -113,14 +125,25 @@ void dispatch_fail_high() {
     }
 }
 
+// Whether the process with lock word holder (its Id + 1) is gone. The main process
+// first reaps whatever has died; a child learns it from the main process.
+bool holder_is_gone(int holder) {
+    if (parent) notice_lost_children();
+    return bit_is_set(Smpi->gone, holder - 1);
+}
+
+// Children join in index order, each behind the one before it; a child that is gone
+// holds nobody back: the nearest one below that is not gone (at least the main process).
+uint64 previous_process() { return bit(msb(~uint64(Smpi->gone) & (bit(Id) - 1))); }
+
 // Waits while the main process searches but there is nothing to join, or the child
-// before this one is not searching yet (children join in index order).
+// before this one is not searching yet.
 bool wait_for_work() {
-    const uint64 main_bit = bit(0), previous = bit(Id - 1);
+    const uint64 main_bit = bit(0);
     for (;;) {
         const uint64 searching = uint64(Smpi->searching);
         if (!(searching & main_bit)) return false;
-        if (Smpi->active_sp && (searching & previous)) return true;
+        if (Smpi->active_sp && (searching & previous_process())) return true;
         pause_hint();
     }
 }
@@ -178,8 +201,6 @@ void write_back(const TClaim& c, int value) {
         release_lock(Sp->lock);
         return;
     }
-    TMove& m = Sp->move[c.move_index];
-    m.flags = m.flags | MoveDone;
     if (value > Sp->alpha) {
         Sp->best_move = c.move;
         if (value < c.beta) {
@@ -190,6 +211,10 @@ void write_back(const TClaim& c, int value) {
             set_bits(Smpi->fail_high, bit(c.index));
         }
     }
+    // Done only once merged: should this process die here, the lock's next holder
+    // finds the move not done, and the owner searches it again.
+    TMove& m = Sp->move[c.move_index];
+    m.flags = m.flags | MoveDone;
     release_lock(Sp->lock);
 }
 
@@ -228,8 +253,24 @@ template <int me> int smp_search(TSP* Sp) {
     return owner_passes<me>(owned);
 }
 
+void wait_for_lock(volatile int& lock) {
+    const int mine = Id + 1;
+    for (unsigned spins = 1;; spins++) {
+        pause_hint();
+        int holder = 0;
+        if (__atomic_compare_exchange_n(&lock, &holder, mine, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED)) return;
+        // The exchange expects the dead holder's word, so only one waiter takes it over.
+        if (spins % LongSpin == 0 && holder && holder_is_gone(holder) &&
+            __atomic_compare_exchange_n(&lock, &holder, mine, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED))
+            return;
+    }
+}
+
 void check_state() {
-    if (parent) return dispatch_fail_high();
+    if (parent) {
+        if (++main_polls % LostChildPolls == 0) notice_lost_children();
+        return dispatch_fail_high();
+    }
     for (;;) {
         if (bit_is_set(Smpi->stop, Id)) {
             test_and_reset_bit(Smpi->stop, Id);

@@ -1,23 +1,28 @@
 // The split points' spin lock and the atomic operations on the shared masks and the
 // node total. They act on the shared mapping itself, so they order the processes of
 // the engine the way they would order threads: no lock object of a thread library
-// is involved, and a lock left held by a killed process stays held until cleared.
+// is involved, and a lock left held by a killed process stays held until another
+// process takes it over from the dead holder.
 // Form every mask bit with bit() (a 64-bit shift): processes 32 to 63 have bits too.
 #pragma once
 
 #include "board/types.h"
+#include "platform/process_roles.h"
 
 // The processor's hint that this is a spin-wait loop.
 inline void pause_hint() { __builtin_ia32_pause(); }
 
-// Spin lock: 0 free, 1 held. Acquire by a compare-exchange from 0 to 1, pausing
-// before each retry; release by an exchange with 0.
+// The slow path of take_lock (smp.cpp): spins, pausing before each retry, until the
+// lock is free; after a long spin it asks whether the holder is gone and then takes
+// the lock over from it.
+void wait_for_lock(volatile int& lock);
+
+// Spin lock: 0 free, else the holder's Id + 1, so that a waiter knows whose lock it
+// waits for. Acquire by a compare-exchange from 0; release by an exchange with 0.
 inline void take_lock(volatile int& lock) {
     int expected = 0;
-    while (!__atomic_compare_exchange_n(&lock, &expected, 1, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED)) {
-        expected = 0;
-        pause_hint();
-    }
+    if (!__atomic_compare_exchange_n(&lock, &expected, Id + 1, false, __ATOMIC_ACQUIRE, __ATOMIC_RELAXED))
+        wait_for_lock(lock);
 }
 inline void release_lock(volatile int& lock) { __atomic_exchange_n(&lock, 0, __ATOMIC_RELEASE); }
 

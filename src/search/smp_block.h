@@ -44,6 +44,7 @@ struct alignas(16) TJumpSlot {
 static_assert(sizeof(jmp_buf) <= 256);
 
 struct TSP {
+    // The spin lock: 0 free, else the holder's Id + 1 (smp_atomics.h).
     volatile int lock, claimed, active, finished, pv, move_number, current, depth, alpha, beta,
         singular, split, best_move, height;
     TMove move[SplitMoveCount];
@@ -54,10 +55,14 @@ struct TSP {
 struct TSMPI {
     volatile int64 nodes, active_sp, searching, stop, fail_high, hash_size;
     volatile int PrN;
+    // Bit p set: the main process found child p dead during this generation of
+    // children. Nobody waits for what it held; a restart starts a new generation.
+    volatile int64 gone;
     TSP Sp[SplitPointCount];
 };
 
 static_assert(sizeof(TSP) == 2320);
+static_assert(offsetof(TSMPI, gone) == 56);
 static_assert(offsetof(TSMPI, Sp) == 64);
 static_assert(sizeof(TSMPI) == 148544);
 

@@ -11,10 +11,13 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "control/children.h"
 #include "control/startup.h"
+#include "platform/process_roles.h"
+#include "process_watch.h"
 #include "search/smp_atomics.h"
 #include "search/smp_block.h"
 
@@ -25,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 // The shared block and what the tests count beside it.
 struct Shared {
     TSMPI smpi;
-    volatile int start, done, ready;
+    volatile int start, done, ready, inside;
     volatile int64 counter;
     volatile int64 seen[64];
 };
@@ -41,6 +44,7 @@ protected:
         Smpi = &shared->smpi;
     }
     void TearDown() override {
+        for (int& pid : ChildPr) pid = 0;
         Smpi = nullptr;
         munmap(shared, sizeof(Shared));
     }
@@ -226,6 +230,7 @@ TEST_F(SharedAtomics, RestartClearingReleasesALockHeldByAKilledChild) {
         set_bits(shared->smpi.fail_high, bit(5));
         set_bits(shared->smpi.active_sp, bit(5));
         set_bits(shared->smpi.searching, bit(1));
+        set_bits(shared->smpi.gone, bit(3));
         shared->ready = 1;
         for (;;) pause();
         return true;
@@ -249,8 +254,108 @@ TEST_F(SharedAtomics, RestartClearingReleasesALockHeldByAKilledChild) {
     EXPECT_EQ(shared->smpi.fail_high, 0);
     EXPECT_EQ(shared->smpi.active_sp, 0);
     EXPECT_EQ(shared->smpi.searching, 0);
+    EXPECT_EQ(shared->smpi.gone, 0);
     take_lock(Sp.lock);
     release_lock(Sp.lock);
+}
+
+// A lock held by a child that dies: the main process, waiting for it, reaps the
+// child, records it as gone (its searching and stop bits cleared, its slot freed at
+// once) and takes the lock over.
+TEST_F(SharedAtomics, TheMainProcessTakesOverALockFromAChildThatDied) {
+    TSP& Sp = shared->smpi.Sp[9];
+    // Child 2 takes the lock; child 3 lives on and must not be taken for dead.
+    auto pids = fork_processes(2, [&](int index) {
+        Id = 2 + index;
+        if (index == 0) {
+            take_lock(Sp.lock);
+            shared->ready = 1;
+        }
+        for (;;) pause();
+        return true;
+    });
+    ASSERT_EQ(pids.size(), 2u);
+    ASSERT_TRUE(eventually([&] { return shared->ready != 0; }, 30000));
+    ASSERT_EQ(Sp.lock, 3) << "the holder's index + 1";
+    ChildPr[2] = pids[0];
+    ChildPr[3] = pids[1];
+    set_bits(shared->smpi.searching, bit(0) | bit(2) | bit(3));
+    set_bits(shared->smpi.stop, bit(2) | bit(3));
+    ASSERT_EQ(kill(pids[0], SIGKILL), 0);
+    // A wait that never ends fails the test instead of hanging it.
+    alarm(30);
+    take_lock(Sp.lock);
+    alarm(0);
+    EXPECT_EQ(Sp.lock, Id + 1);
+    EXPECT_EQ(ChildPr[2], 0);
+    EXPECT_EQ(ChildPr[3], pids[1]);
+    EXPECT_EQ(uint64(shared->smpi.gone), bit(2));
+    EXPECT_EQ(uint64(shared->smpi.searching), bit(0) | bit(3));
+    EXPECT_EQ(uint64(shared->smpi.stop), bit(3));
+    release_lock(Sp.lock);
+    kill(pids[1], SIGKILL);
+    waitpid(pids[1], nullptr, 0);
+}
+
+// A child learns from the gone mask that the holder is dead. Of the children that
+// wait for the lock, exactly one takes it over; the others get it in turn.
+TEST_F(SharedAtomics, ChildrenTakeOverALockFromAChildThatIsGoneOneAtATime) {
+    constexpr int Waiters = 4, Rounds = 1000;
+    TSP& Sp = shared->smpi.Sp[20];
+    Id = 1;
+    take_lock(Sp.lock);
+    Id = 0;
+    auto pids = fork_processes(Waiters, [&](int index) {
+        parent = 0;
+        Id = 2 + index;
+        for (int i = 0; i < Rounds; i++) {
+            take_lock(Sp.lock);
+            if (shared->inside) return false;
+            shared->inside = 1;
+            shared->counter = shared->counter + 1;
+            shared->inside = 0;
+            release_lock(Sp.lock);
+        }
+        return true;
+    });
+    // The waiters spin long enough to look at the mask, and must still wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(shared->counter, 0);
+    set_bits(shared->smpi.gone, bit(1));
+    EXPECT_TRUE(all_succeed(pids));
+    EXPECT_EQ(shared->counter, int64(Waiters) * Rounds);
+    EXPECT_EQ(Sp.lock, 0);
+}
+
+// A child that is stopped (SIGSTOP) while it holds a lock has not died: the main
+// process waits for it and gets the lock when the resumed child releases it.
+TEST_F(SharedAtomics, ALockHeldByAStoppedChildIsWaitedForUntilItIsReleased) {
+    TSP& Sp = shared->smpi.Sp[33];
+    auto pids = fork_processes(1, [&](int) {
+        Id = 1;
+        take_lock(Sp.lock);
+        raise(SIGSTOP);
+        shared->counter = 1;
+        release_lock(Sp.lock);
+        return true;
+    });
+    ASSERT_EQ(pids.size(), 1u);
+    ASSERT_TRUE(eventually([&] { return process_stopped(pids[0]); }, 30000));
+    ChildPr[1] = pids[0];
+    const pid_t resumer = fork();
+    if (resumer == 0) {
+        usleep(500000);
+        kill(pids[0], SIGCONT);
+        _exit(0);
+    }
+    alarm(30);
+    take_lock(Sp.lock);
+    alarm(0);
+    EXPECT_EQ(shared->counter, 1) << "taken before the holder released it";
+    EXPECT_EQ(shared->smpi.gone, 0);
+    EXPECT_EQ(ChildPr[1], pids[0]);
+    release_lock(Sp.lock);
+    EXPECT_TRUE(all_succeed({pids[0], resumer}));
 }
 
 }  // namespace

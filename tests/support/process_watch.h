@@ -38,6 +38,23 @@ inline bool process_alive(int pid) {
     return process_status(pid, &parent_id, &state) && state != 'Z' && state != 'X';
 }
 
+// A process that the system has stopped (SIGSTOP) and not resumed.
+inline bool process_stopped(int pid) {
+    int parent_id = 0;
+    char state = 0;
+    return process_status(pid, &parent_id, &state) && state == 'T';
+}
+
+// The index of one of the engine's child processes, from its command line
+// ("", "child", the main process's id, the index); -1 for any other process.
+inline int child_index_of(int pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> args;
+    for (std::string arg; std::getline(file, arg, '\0');) args.push_back(arg);
+    if (args.size() != 4 || args[1] != "child") return -1;
+    return atoi(args[3].c_str());
+}
+
 inline std::vector<int> all_processes() {
     std::vector<int> pids;
     DIR* proc = opendir("/proc");
@@ -61,6 +78,13 @@ inline std::set<int> children_of(int pid) {
             children.insert(candidate);
     }
     return children;
+}
+
+// The engine's living child with that index, or -1.
+inline int child_with_index(int engine_pid, int index) {
+    for (int pid : children_of(engine_pid))
+        if (child_index_of(pid) == index) return pid;
+    return -1;
 }
 
 // Polls until the test holds or the deadline passes.
