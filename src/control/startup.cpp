@@ -99,5 +99,6 @@ void run_from_restart_point() {
         for (;;) check_state();
     start_children();
     run_input_line = uci;
+    reap_lost_children = notice_lost_children;
     for (;;) uci();
 }

@@ -6,7 +6,6 @@
 
 #include "board/make_move.h"
 #include "board/position.h"
-#include "control/children.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
 #include "platform/process_roles.h"
@@ -15,6 +14,8 @@
 #include "search/smp_atomics.h"
 #include "search/split_point.h"
 
+
+void (*reap_lost_children)() = nullptr;
 
 namespace {
 
@@ -28,6 +29,10 @@ constexpr unsigned LostChildPolls = 1024;
 
 // The main process's polls, counted across its searches.
 unsigned main_polls = 0;
+
+void notice_dead_children() {
+    if (reap_lost_children) reap_lost_children();
+}
 
 // A child's context for abandoning the move it searches; valid only while joined.
 jmp_buf CheckJump;
@@ -128,7 +133,7 @@ void dispatch_fail_high() {
 // Whether the process with lock word holder (its Id + 1) is gone. The main process
 // first reaps whatever has died; a child learns it from the main process.
 bool holder_is_gone(int holder) {
-    if (parent) notice_lost_children();
+    if (parent) notice_dead_children();
     return bit_is_set(Smpi->gone, holder - 1);
 }
 
@@ -268,7 +273,7 @@ void wait_for_lock(volatile int& lock) {
 
 void check_state() {
     if (parent) {
-        if (++main_polls % LostChildPolls == 0) notice_lost_children();
+        if (++main_polls % LostChildPolls == 0) notice_dead_children();
         return dispatch_fail_high();
     }
     for (;;) {

@@ -18,6 +18,7 @@
 #include "control/startup.h"
 #include "platform/process_roles.h"
 #include "process_watch.h"
+#include "search/smp.h"
 #include "search/smp_atomics.h"
 #include "search/smp_block.h"
 
@@ -42,9 +43,12 @@ protected:
         ASSERT_NE(view, MAP_FAILED);
         shared = static_cast<Shared*>(view);
         Smpi = &shared->smpi;
+        // As start-up does: the main process's waits reap its dead children.
+        reap_lost_children = notice_lost_children;
     }
     void TearDown() override {
         for (int& pid : ChildPr) pid = 0;
+        reap_lost_children = nullptr;
         Smpi = nullptr;
         munmap(shared, sizeof(Shared));
     }
