@@ -101,8 +101,8 @@ template <int me> inline bool search_hash_move(TEvasionNode& n, int& value) {
         return false;
     }
     // The king test has evaluated the reply's position already.
-    const int reply = hash_move_try(hash_proves(n.hash_value, n.hash_depth, n.beta, n.depth)) & ~EntryEval;
-    const int v = -search<1 - me, false>(1 - n.beta, n.depth + ext - 2, ext << 16 | reply);
+    const int reply = hash_move_flags(ext, hash_proves(n.hash_value, n.hash_depth, n.beta, n.depth));
+    const int v = -search<1 - me, false>(1 - n.beta, n.depth + ext - 2, already_evaluated(reply));
     undo_move<me>(move);
     n.cnt = 1;
     if (v <= n.score) return false;

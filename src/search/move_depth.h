@@ -43,7 +43,8 @@ inline int singular_raised(int ext, int singular, int prev_ext) {
 // The current node searched without move under beta. In check, Current->mask must
 // hold the evasions' target filter.
 template <int me> inline int exclusion_search(int beta, int depth, int move) {
-    return in_check<me>() ? search_evasion<me, true>(beta, depth, move) : search<me, true>(beta, depth, move);
+    return in_check<me>() ? search_evasion<me, true>(beta, depth, excluding(move))
+                          : search<me, true>(beta, depth, excluding(move));
 }
 
 // Late-move reductions grow by one each time the move count doubles.

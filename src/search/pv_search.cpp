@@ -71,14 +71,14 @@ template <int me> inline void internal_deepening(TPVNode& n) {
     const int depth = n.depth, alpha = n.alpha;
     if (depth < 6 || (n.hash_move && n.hash_value > alpha && n.hash_depth >= depth - 8)) return;
     int found_depth = depth - (n.hash_move ? 4 : 2);
-    int v = pv_search<me, false>(alpha, n.beta, found_depth, n.hash_move);
+    int v = pv_search<me, false>(alpha, n.beta, found_depth, move_hint(n.hash_move));
     bool success = v > alpha;
     if (!success) {
         found_depth = depth - 8;
         for (int i = 0; i < 5 && !success; i++) {
             const int m = alpha - (8 << i);
             if (n.hash_move && n.hash_depth >= depth - 8 && n.hash_value >= m) break;
-            v = search<me, false>(m, depth - 8, n.hash_move | DeepeningTry);
+            v = search<me, false>(m, depth - 8, deepening_try(n.hash_move));
             success = v >= m;
         }
     }
@@ -152,7 +152,7 @@ template <int me, bool root> inline bool search_hash_move(TPVNode& n, int& value
         undo_move<me>(move);
         return false;
     }
-    const int v = -pv_search<1 - me, false>(-n.beta, -n.alpha, n.depth - 2 + x, x << 16);
+    const int v = -pv_search<1 - me, false>(-n.beta, -n.alpha, n.depth - 2 + x, extension_flags(x));
     undo_move<me>(move);
     n.cnt = 1;
     if (v > n.alpha) {
@@ -236,17 +236,16 @@ template <int me> inline bool split_move(TPVNode& n, int move, int new_depth, in
 template <int me, bool root> inline int search_later_move(const TPVNode& n, int move, int new_depth, int full_depth,
                                                           int e, int* entry) {
     constexpr int opp = 1 - me;
-    const int f = e << 16;
     do_move<me>(move);
     int v;
     if (new_depth <= 1) {
-        v = -pv_search<opp, false>(-n.beta, -n.alpha, new_depth, f);
+        v = -pv_search<opp, false>(-n.beta, -n.alpha, new_depth, extension_flags(e));
     } else {
-        v = -search<opp, false>(-n.alpha, new_depth, f | FirstTry);
+        v = -search<opp, false>(-n.alpha, new_depth, first_try(e));
         if (v > n.alpha) {
             int previous_best = 0;
             if constexpr (root) previous_best = root_move_beats_zero_window(entry, move);
-            v = -pv_search<opp, false>(-n.beta, -n.alpha, full_depth, f);
+            v = -pv_search<opp, false>(-n.beta, -n.alpha, full_depth, extension_flags(e));
             if (root && v <= n.alpha) best_move = previous_best;
         }
     }

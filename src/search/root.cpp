@@ -305,7 +305,7 @@ template <int me> int multipv(int depth) {
         announce_root_move(move, cnt + 1);
         const int e = extension<true>(move, depth);
         do_move<me>(move);
-        const int v = -pv_search<opp, false>(-FullWindow, FullWindow, depth - 2 + e, e << 16);
+        const int v = -pv_search<opp, false>(-FullWindow, FullWindow, depth - 2 + e, extension_flags(e));
         undo_move<me>(move);
         MultiPV[cnt] = move | v << 16;
         if (v < low) low = v;
@@ -320,8 +320,8 @@ template <int me> int multipv(int depth) {
         const int e = extension<true>(move, depth);
         const int new_depth = depth - 2 + e;
         do_move<me>(move);
-        int v = -search<opp, false>(-low, new_depth, FirstTry | e << 16);
-        if (v > low) v = -pv_search<opp, false>(-FullWindow, -low, new_depth, e << 16);
+        int v = -search<opp, false>(-low, new_depth, first_try(e));
+        if (v > low) v = -pv_search<opp, false>(-FullWindow, -low, new_depth, extension_flags(e));
         MultiPV[cnt] = move | v << 16;
         undo_move<me>(move);
         if (v <= low) continue;

@@ -1,32 +1,17 @@
 // The search routines. Each exists once per side to move me; the caller has made the
 // move that leads to the node (Current is its record, Stack[sp] its key). Scores are
 // from the side to move's view; being mated at height h scores h - MateScore.
-//
-// The flags word: bits 0-15 a move (the first move to try; in the exclusion searches
-// the move to leave out), bits 16-19 the extension given to the move that led here,
-// and the single bits below.
+// Their last argument is the flags word of search_flags.h.
 #pragma once
 
 #include "board/position.h"
+#include "search/search_flags.h"
 
 // A score beyond MateBound, for either side, is a mate the search reached within its
 // ply records: an exact distance, counted from the root of the search that found it.
 // No static score comes near it.
 inline constexpr int MateBound = MateScore - DataSize;
 inline bool is_mate_score(int value) { return value > MateBound || value < -MateBound; }
-
-inline constexpr int QHashProbe = 0x100000;    // the quiescence search probes the table
-inline constexpr int EntryChecks = 0x200000;   // mate distance, height, 50 moves, repetition
-inline constexpr int EntryEval = 0x400000;     // evaluate on entry
-inline constexpr int NoNullIid = 0x800000;     // no internal deepening, static pruning, null move
-inline constexpr int KeepKillers = 0x1000000;  // cut-offs leave the killers alone
-inline constexpr int NeedBestMove = 0x2000000; // a bound without a move does not end the node
-inline constexpr int FirstTry = QHashProbe | EntryChecks | EntryEval;  // 0x700000
-inline constexpr int FullReSearch = FirstTry | NoNullIid;              // 0xf00000
-// The internal deepening's search of the node itself, shallower, for a move to try first.
-inline constexpr int DeepeningTry = NeedBestMove | KeepKillers | NoNullIid | QHashProbe;  // 0x3900000
-
-inline int prev_ext_of(int flags) { return (flags >> 16) & 15; }
 
 // Quiescence: captures, some checks and positional-gain moves; q_evasion when in check.
 template <int me, bool pv> int q_search(int alpha, int beta, int depth, int flags);

@@ -89,7 +89,7 @@ template <int me> inline void internal_deepening(TNode& n) {
     if (n.depth < 12 || (n.flags & NoNullIid)) return;
     if (n.hash_move && hash_proves(n.hash_value, n.hash_depth, n.beta, n.depth)) return;
     if (n.high_value < n.beta && n.high_depth >= n.depth - 12) return;
-    const int v = search<me, false>(n.beta, n.depth - 8, n.hash_move | DeepeningTry);
+    const int v = search<me, false>(n.beta, n.depth - 8, deepening_try(n.hash_move));
     if (v < n.beta) return;
     n.hash_depth = n.depth - 8;
     n.hash_value = n.beta;
@@ -105,7 +105,7 @@ template <int me> inline bool null_move_cutoff(const TNode& n, int& value) {
     // A chain of null-move replies near the height limit would run out of ply records.
     if (beta < -29999 || !has_pieces<me>() || height() >= 125) return false;
     do_null();
-    const int v = -search<1 - me, false>(1 - beta, depth - 8, QHashProbe);
+    const int v = -search<1 - me, false>(1 - beta, depth - 8, NullMoveReply);
     undo_null();
     if (v < beta) return false;
     if (depth <= 11) hash_low(0, v, depth);
@@ -301,10 +301,10 @@ template <int me, bool exclusion> int search(int beta, int depth, int flags) {
         return n.score;
     } else {
         if (flags & EntryEval) evaluate();
-        if (in_check<me>()) return search_evasion<me, false>(beta, depth, flags & ~(EntryChecks | EntryEval));
+        if (in_check<me>()) return search_evasion<me, false>(beta, depth, checks_done(flags));
         if (static_cutoff<me>(n, value)) return value;
         if (depth <= 3 && Current->score + 50 < beta) {
-            const int q = q_search<me, false>(beta - 1, beta, 1, move_of(flags) | QHashProbe);
+            const int q = q_search<me, false>(beta - 1, beta, 1, razoring_flags(flags));
             return q > Current->score + 50 ? q : Current->score + 50;
         }
         if (probe_table<me>(n, value)) return value;
@@ -316,9 +316,9 @@ template <int me, bool exclusion> int search(int beta, int depth, int flags) {
 
         if (n.hash_move && is_legal<me>(n.hash_move) && passes_pin_filter<me>(n.hash_move)) {
             const int ext = hash_move_extension<me>(n);
-            const int reply = hash_move_try(hash_proves(n.hash_value, n.hash_depth, beta, depth));
+            const int reply = hash_move_flags(ext, hash_proves(n.hash_value, n.hash_depth, beta, depth));
             do_move<me>(n.hash_move);
-            const int v = -search<1 - me, false>(1 - beta, depth + ext - 2, ext << 16 | reply);
+            const int v = -search<1 - me, false>(1 - beta, depth + ext - 2, reply);
             undo_move<me>(n.hash_move);
             n.cnt = n.played = 1;
             if (v > n.score) {

@@ -44,8 +44,8 @@ inline int late_move_count(int depth) { return 3 + depth * depth / 6; }
 template <int me> inline int search_move(int move, int beta, int rd, int new_depth, int ext) {
     constexpr int opp = 1 - me;
     do_move<me>(move);
-    int v = -search<opp, false>(1 - beta, rd, ext << 16 | FirstTry);
-    if (v >= beta && rd < new_depth) v = -search<opp, false>(1 - beta, new_depth, ext << 16 | FullReSearch);
+    int v = -search<opp, false>(1 - beta, rd, first_try(ext));
+    if (v >= beta && rd < new_depth) v = -search<opp, false>(1 - beta, new_depth, full_re_search(ext));
     undo_move<me>(move);
     return v;
 }
@@ -58,7 +58,7 @@ inline bool hash_proves(int hash_value, int hash_depth, int beta, int depth) {
 
 // The flags of the hash move's reply: when the table proves the move, the reply does
 // without null move and internal deepening, as a re-search does.
-inline int hash_move_try(bool proven) { return proven ? FullReSearch : FirstTry; }
+inline int hash_move_flags(int ext, bool proven) { return proven ? full_re_search(ext) : first_try(ext); }
 
 // The singular test of a zero-window node's hash move, run when the table holds a lower
 // bound at beta from deep enough and beta is no mate; 0, 1 or 2.
