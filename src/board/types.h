@@ -80,8 +80,10 @@ inline constexpr bool is_en_passant_or_promotion(int move) { return (move & Tact
 // Castling rights in castle_flags.
 enum { CastleWShort = 1, CastleBShort = 2, CastleWLong = 4, CastleBLong = 8 };
 
-// Scores.
+// Scores. No static score reaches beyond EvalLimit: the range above it is the
+// search's, for mates.
 inline constexpr int MateScore = 32760;
+inline constexpr int EvalLimit = 30000;
 
 // Move lists hold at most this many entries, the closing 0 included.
 inline constexpr int MaxMoves = 230;

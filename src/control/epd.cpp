@@ -57,12 +57,12 @@ void set_benchmark_limits() {
 }
 
 template <int me> void deepen(int depth) {
-    for (int d = 4; d < 128; d += 2) {
+    for (int d = depth_of(2); d < NoDepthLimit; d += OnePly) {
         LastDepth = d;
         Searching = 1;
         set_bits(Smpi->searching, bit(Id));
         pv_search<me, true>(-MateScore, MateScore, d, FirstTry);
-        if (d >= 2 * depth) return;
+        if (d >= depth_of(depth)) return;
     }
 }
 

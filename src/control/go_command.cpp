@@ -145,7 +145,7 @@ void set_limits(const TGoRequest& r) {
         TimeLimit2 = int(std::clamp<int64>(r.movetime, 0, INT_MAX));
         TimeLimit1 = int(std::clamp<int64>(100 * std::clamp<int64>(r.movetime, 0, INT_MAX), 0, INT_MAX));
     }
-    if (r.depth_given) DepthLimit = 2 * int(std::clamp<int64>(r.depth, 0, 63)) + 2;
+    if (r.depth_given) DepthLimit = depth_limit_of(int(std::clamp<int64>(r.depth, 0, 63)));
     NodeLimit = r.nodes_given ? std::clamp<int64>(r.nodes, 1, INT64_MAX) : 0;
 }
 

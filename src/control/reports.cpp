@@ -78,11 +78,13 @@ void read_line_after(int move, int first_slot, int length) {
 
 }  // namespace
 
+// Beyond the evaluation's limit a score is a mate: mating at height h scores
+// MateScore - h, a mate in (h + 1) / 2 moves; being mated the same, negative.
 void score_text(int score, char* text) {
-    if (score > 30000)
-        snprintf(text, ScoreTextSize, "mate %d", (32761 - score) / 2);
-    else if (score < -30000)
-        snprintf(text, ScoreTextSize, "mate %d", (-32761 - score) / 2);
+    if (score > EvalLimit)
+        snprintf(text, ScoreTextSize, "mate %d", (MateScore + 1 - score) / 2);
+    else if (score < -EvalLimit)
+        snprintf(text, ScoreTextSize, "mate %d", (-MateScore - 1 - score) / 2);
     else
         snprintf(text, ScoreTextSize, "cp %d", score);
 }

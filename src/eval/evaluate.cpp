@@ -22,9 +22,6 @@ namespace {
 // A pawn whose square ahead is occupied.
 const int PawnBlockedPenalty = weight_pair(PawnSpecial, PawnBlocked);
 
-// A static score never reaches the range the search reserves for mates.
-constexpr int EvalLimit = 30000;
-
 // Sets the king squares, the occupancy, the pawn attacks, the king zones and the
 // attack, passer, threat and White x-ray sets before any piece term runs.
 void init_eval_info(TEvalInfo& EI) {

@@ -39,15 +39,15 @@ inline bool probe_table(TEvasionNode& n, int& value) {
             value = e.low;
             return true;
         }
-        if (e.low_depth < n.depth - 8 || e.low < -32759) n.hash_value = -MateScore;
+        if (e.low_depth < n.depth - 8 || e.low < MatedInOnePly) n.hash_value = -MateScore;
     }
     // Deep enough, the PV table's value ends a node in check whatever its context.
-    return n.depth >= 20 && probe_pv_table(n, true, false, value);
+    return n.depth >= PVTableDepth && probe_pv_table(n, true, false, value);
 }
 
 // A lower bound from deep enough raises the fail-low value, though never to beta.
 inline void take_stored_bound(TEvasionNode& n) {
-    if (n.hash_value < -29999 || n.hash_depth < n.depth) return;
+    if (n.hash_value < MatedFloor || n.hash_depth < n.depth) return;
     const int raised = n.score > n.hash_value ? n.score : n.hash_value;
     n.score = raised < n.beta - 1 ? raised : n.beta - 1;
 }
@@ -102,7 +102,7 @@ template <int me> inline bool search_hash_move(TEvasionNode& n, int& value) {
     }
     // The king test has evaluated the reply's position already.
     const int reply = hash_move_flags(ext, hash_proves(n.hash_value, n.hash_depth, n.beta, n.depth));
-    const int v = -search<1 - me, false>(1 - n.beta, n.depth + ext - 2, already_evaluated(reply));
+    const int v = -search<1 - me, false>(1 - n.beta, n.depth - OnePly + ext, already_evaluated(reply));
     undo_move<me>(move);
     n.cnt = 1;
     if (v <= n.score) return false;
@@ -149,7 +149,7 @@ template <int me, bool exclusion> inline bool move_loop(TEvasionNode& n, int& va
         }
         const bool check = is_check<me>(move);
         const int ext = evasion_extension<me>(n, move, check);
-        const int new_depth = n.depth - 2 + ext;
+        const int new_depth = n.depth - OnePly + ext;
         int rd = new_depth;
         if (is_quiet(move)) {
             rd = quiet_evasion_depth<me>(n, move, check, new_depth);
@@ -169,7 +169,7 @@ template <int me, bool exclusion> inline bool move_loop(TEvasionNode& n, int& va
 }  // namespace
 
 template <int me, bool exclusion> int search_evasion(int beta, int depth, int flags) {
-    if (depth <= 1) return q_evasion<me, false>(beta - 1, beta, 1, flags);
+    if (depth <= 1) return q_evasion<me, false>(beta - 1, beta, QuiescenceFirstPly, flags);
     int value;
     if ((flags & EntryChecks) && ends_at_entry(beta - 1, beta, value)) return value;
 

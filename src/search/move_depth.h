@@ -5,16 +5,20 @@
 #include "search/node.h"
 #include "search/search.h"
 
+// Checks and passed pawns get their full extension up to this depth; deeper a check
+// gets half of it and a passed pawn none.
+inline constexpr int FullExtensionDepth = 15;
+
 // A passed pawn leaving the mover's sixth or seventh rank, not too deep in the tree.
 template <bool pv> inline int extension(int move, int depth) {
     const int origin = origin_of(move);
-    if (!(Current->passer & bit(origin)) || depth > 15) return 0;
+    if (!(Current->passer & bit(origin)) || depth > FullExtensionDepth) return 0;
     const bool advanced = Current->turn == White ? origin >= 40 : rank_of(origin) <= 2;
     return advanced ? (pv ? 2 : 1) : 0;
 }
 
 // A checking move in a zero-window node: 2, and only 1 deep in the tree.
-inline int check_extension(int depth) { return depth <= 15 ? 2 : 1; }
+inline int check_extension(int depth) { return depth <= FullExtensionDepth ? 2 : 1; }
 
 // The singular test: exclusion searches of the node without its hash move, at this
 // depth, under a value lowered by 8 (the move is singular, 1) and by 16 (doubly

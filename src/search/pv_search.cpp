@@ -152,7 +152,7 @@ template <int me, bool root> inline bool search_hash_move(TPVNode& n, int& value
         undo_move<me>(move);
         return false;
     }
-    const int v = -pv_search<1 - me, false>(-n.beta, -n.alpha, n.depth - 2 + x, extension_flags(x));
+    const int v = -pv_search<1 - me, false>(-n.beta, -n.alpha, n.depth - OnePly + x, extension_flags(x));
     undo_move<me>(move);
     n.cnt = 1;
     if (v > n.alpha) {
@@ -262,7 +262,7 @@ template <int me, bool root> inline bool move_loop(TPVNode& n, int& value) {
         if constexpr (root) start_root_move(move, n.cnt);
         else if (is_quiet_move_back(move, n.alpha)) continue;
         const int e = pv_extension<me>(n, move);
-        const int full_depth = n.depth - 2 + e;
+        const int full_depth = n.depth - OnePly + e;
         const int new_depth = late_move_depth<root>(n, move, full_depth);
         if (!root && n.played > 0 && n.do_split) {
             bool cut_off = false;
@@ -315,10 +315,10 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
     n.start_knodes = int(nodes >> 10);
     int value;
     if constexpr (root) {
-        if (depth < 2) depth = 2;
+        if (depth < OnePly) depth = OnePly;
         if (!prepare_root_list(depth)) return 0;
     } else {
-        if (depth <= 1) return q_search<me, true>(alpha, beta, 1, FirstTry);
+        if (depth <= 1) return q_search<me, true>(alpha, beta, QuiescenceFirstPly, FirstTry);
         if (ends_at_entry(alpha, beta, value)) return value;
     }
     n.alpha = n.old_alpha = alpha;
@@ -331,7 +331,7 @@ template <int me, bool root> int pv_search(int alpha, int beta, int depth, int f
         // The first root move comes first; a move the probes found only reaches Current->best.
         n.hash_move = move_of(RootList[0]);
         n.hash_value = Previous;
-        n.hash_depth = depth - 2;
+        n.hash_depth = depth - OnePly;
     }
     evaluate();
     n.check = in_check<me>();

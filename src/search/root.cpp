@@ -138,8 +138,8 @@ template <int me> bool pv_table_shortcut(int& start_depth, int& prev_time) {
     if (!is_legal<me>(e.move) || e.move != best_move || !e.depth || PVN != 1) return false;
     best_score = Previous = e.value;
     if (PVHashing) {
-        send_pv(e.depth / 2, -FullWindow, FullWindow, e.value);
-        start_depth = (e.depth + 2) & ~1;
+        send_pv(plies_of(e.depth), -FullWindow, FullWindow, e.value);
+        start_depth = depth_of(plies_of(e.depth) + 1);
     }
     if (e.depth < LastDepth - 8 || LastValue < LastExactValue || e.value < LastExactValue || !last_time || !LastSpeed)
         return false;
@@ -169,7 +169,7 @@ template <int me> int aspiration_iteration(int& depth, int prev_time) {
             if (CurrentSI.Singular < 1) CurrentSI.Singular = 1;
             beta += delta;
             record_iteration(depth, prev_time);
-            if (depth + 2 < DepthLimit) depth += 2;
+            if (depth + OnePly < DepthLimit) depth += OnePly;
             InstCnt = 0;
             check_time(LastTime, 0);
             clear_ply_records();
@@ -186,14 +186,14 @@ template <int me> int aspiration_iteration(int& depth, int prev_time) {
 }
 
 template <int me> void iterate(int start_depth, int prev_time) {
-    for (int depth = start_depth; depth < DepthLimit; depth += 2) {
+    for (int depth = start_depth; depth < DepthLimit; depth += OnePly) {
         clear_ply_records();
         CurrentSI.Early = 1;
         CurrentSI.Change = CurrentSI.Singular = CurrentSI.FailLow = CurrentSI.FailHigh = 0;
         int value;
         if (PVN > 1) {
             value = multipv<me>(depth);
-        } else if (depth <= 13 || !Aspiration) {
+        } else if (depth < SettledDepth || !Aspiration) {
             value = pv_search<me, true>(-FullWindow, FullWindow, depth, FirstTry);
             LastValue = LastExactValue = value;
         } else {
@@ -220,10 +220,10 @@ template <int me> void run_iterations(int start_depth, int prev_time) {
 // The only legal move is searched a little, for its score and reply, and played.
 template <int me> void single_move() {
     Infinite = 1;
-    const int value = pv_search<me, true>(-FullWindow, FullWindow, 4, FirstTry);
+    const int value = pv_search<me, true>(-FullWindow, FullWindow, depth_of(2), FirstTry);
     Infinite = 0;
     single_move_search = 0;
-    LastDepth = 128;
+    LastDepth = NoDepthLimit;
     send_pv(6, -FullWindow, FullWindow, value);
     send_best_move();
     clear_searching_bit();
@@ -251,7 +251,7 @@ void clear_ply_records() { memset(Data + 1, 0, (DataSize - 1) * sizeof(TData)); 
 
 void announce_depth(int depth) {
     if (!Print) return;
-    printf("info depth %d\n", depth / 2);
+    printf("info depth %d\n", plies_of(depth));
     fflush(stdout);
 }
 
@@ -305,20 +305,20 @@ template <int me> int multipv(int depth) {
         announce_root_move(move, cnt + 1);
         const int e = extension<true>(move, depth);
         do_move<me>(move);
-        const int v = -pv_search<opp, false>(-FullWindow, FullWindow, depth - 2 + e, extension_flags(e));
+        const int v = -pv_search<opp, false>(-FullWindow, FullWindow, depth - OnePly + e, extension_flags(e));
         undo_move<me>(move);
         MultiPV[cnt] = move | v << 16;
         if (v < low) low = v;
         insert_line(cnt);
         take_best_line();
-        if (Print) send_multipv(depth / 2, cnt);
+        if (Print) send_multipv(plies_of(depth), cnt);
     }
     if (cnt < PVN) return Current->score;
     for (; MultiPV[cnt]; cnt++) {
         const int move = move_of(MultiPV[cnt]);
         announce_root_move(move, cnt + 1);
         const int e = extension<true>(move, depth);
-        const int new_depth = depth - 2 + e;
+        const int new_depth = depth - OnePly + e;
         do_move<me>(move);
         int v = -search<opp, false>(-low, new_depth, first_try(e));
         if (v > low) v = -pv_search<opp, false>(-FullWindow, -low, new_depth, extension_flags(e));
@@ -330,7 +330,7 @@ template <int me> int multipv(int depth) {
         insert_line(PVN - 1);
         take_best_line();
         low = score_of(MultiPV[PVN - 1]);
-        if (Print) send_multipv(depth / 2, cnt);
+        if (Print) send_multipv(plies_of(depth), cnt);
     }
     return Current->score;
 }

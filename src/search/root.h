@@ -3,6 +3,11 @@
 #pragma once
 
 #include "board/position.h"
+#include "search/units.h"
+
+// From the seventh ply on an iteration is searched in an aspiration window and its
+// new best lines are reported as they are found: before, its lines change too fast.
+inline constexpr int SettledDepth = depth_of(7);
 
 // The previous iteration's value: the aspiration centre and the root singular bound.
 extern int Previous;

@@ -16,7 +16,7 @@ namespace {
 
 // New best lines are reported from the seventh ply on, or at once at a console.
 void report_root_line(int v, int alpha, int beta, int depth) {
-    if (depth > 13 || Console) send_pv(depth / 2, alpha, beta, v);
+    if (depth >= SettledDepth || Console) send_pv(plies_of(depth), alpha, beta, v);
 }
 
 }  // namespace

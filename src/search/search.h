@@ -6,12 +6,7 @@
 
 #include "board/position.h"
 #include "search/search_flags.h"
-
-// A score beyond MateBound, for either side, is a mate the search reached within its
-// ply records: an exact distance, counted from the root of the search that found it.
-// No static score comes near it.
-inline constexpr int MateBound = MateScore - DataSize;
-inline bool is_mate_score(int value) { return value > MateBound || value < -MateBound; }
+#include "search/units.h"
 
 // Quiescence: captures, some checks and positional-gain moves; q_evasion when in check.
 template <int me, bool pv> int q_search(int alpha, int beta, int depth, int flags);

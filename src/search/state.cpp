@@ -14,7 +14,7 @@
 TSearchInfo CurrentSI, BaseSI;
 int Stop = 0, Searching = 0, Infinite = 0, MoveTime = 0, Ponder = 0, Print = 1, Input = 1;
 int PVHashing = 1, Aspiration = 1;
-int TimeLimit1 = 0, TimeLimit2 = 0, DepthLimit = 128, PVN = 0;
+int TimeLimit1 = 0, TimeLimit2 = 0, DepthLimit = NoDepthLimit, PVN = 0;
 int64 NodeLimit = 0;
 int HoldBestMove = 0;
 int best_move = 0, best_score = 0;
@@ -22,7 +22,7 @@ int MultiPV[256];
 int PrevMove = 0;
 int SearchMoves = 0, SMPointer = 0;
 uint16 SMoves[SearchMovesSize];
-int LastDepth = 128, LastValue = 0, LastExactValue = 0, LastTime = 0, InstCnt = 0;
+int LastDepth = NoDepthLimit, LastValue = 0, LastExactValue = 0, LastTime = 0, InstCnt = 0;
 int64 LastSpeed = 0;
 int64 StartTime = 0;
 char info_string[1024];
@@ -39,7 +39,7 @@ void reset_limits() {
     Infinite = 1;
     MoveTime = 0;
     TimeLimit1 = TimeLimit2 = 0;
-    DepthLimit = 128;
+    DepthLimit = NoDepthLimit;
     NodeLimit = 0;
     SearchMoves = 0;
     SMPointer = 0;
@@ -63,7 +63,7 @@ void init_search(int clear_hash) {
     best_move = 0;
     InstCnt = LastExactValue = LastValue = LastTime = 0;
     LastSpeed = 0;
-    LastDepth = 128;
+    LastDepth = NoDepthLimit;
     PVN = 1;
     reset_limits();
     Searching = 0;

@@ -17,6 +17,12 @@
 
 namespace {
 
+// The static score decides a node alone only this close to the horizon.
+constexpr int StaticPruningDepth = 13;
+// Razoring mode, and the futility of late quiet moves, stop at this depth: deeper,
+// a node far below beta may still find its way up quietly.
+constexpr int RazoringDepth = 19;
+
 // A node's working values, kept together so that its steps can be separate functions.
 struct TNode : TZeroWindowNode {
     int high_value, high_depth;
@@ -46,7 +52,7 @@ inline void count_and_poll() {
 template <int me> inline bool static_cutoff(const TNode& n, int& value) {
     const int depth = n.depth;
     value = Current->score - 90 - 8 * depth - 32 * (depth > 5 ? depth - 5 : 0);
-    return value >= n.beta && depth <= 13 && !(n.flags & (NoNullIid | NeedBestMove))
+    return value >= n.beta && depth <= StaticPruningDepth && !(n.flags & (NoNullIid | NeedBestMove))
         && !enemy_pawn_about_to_promote<me>() && has_pieces<me>();
 }
 
@@ -103,7 +109,7 @@ template <int me> inline bool null_move_cutoff(const TNode& n, int& value) {
     if (n.high_value < beta && n.high_depth >= depth - 10) return false;
     if (depth > 11 && !hash_proves(n.hash_value, n.hash_depth, beta, depth)) return false;
     // A chain of null-move replies near the height limit would run out of ply records.
-    if (beta < -29999 || !has_pieces<me>() || height() >= 125) return false;
+    if (beta < MatedFloor || !has_pieces<me>() || height() >= 125) return false;
     do_null();
     const int v = -search<1 - me, false>(1 - beta, depth - 8, NullMoveReply);
     undo_null();
@@ -119,7 +125,8 @@ template <int me> inline int hash_move_extension(TNode& n) {
     int ext = is_check<me>(move) ? check_extension(depth) : extension<false>(move, depth);
     n.singular = zero_window_singularity<me>(n, ext);
     ext = singular_raised(ext, n.singular, prev_ext_of(n.flags));
-    if (depth <= 15 && Board.square[target_of(move)] && target_of(move) == target_of(Current->move) && ext < 2)
+    if (depth <= FullExtensionDepth && Board.square[target_of(move)] && target_of(move) == target_of(Current->move)
+        && ext < 2)
         ext = 2;
     return ext;
 }
@@ -137,7 +144,7 @@ template <int me> inline void prepare_move_loop(TNode& n) {
     n.moves_to_play = late_move_count(depth);
     n.margin = d.score + 70 + 8 * depth + 32 * (depth > 7 ? depth - 7 : 0);
     n.razoring = 0;
-    if (n.margin < n.beta && depth <= 19) {
+    if (n.margin < n.beta && depth <= RazoringDepth) {
         // Far below beta only captures and checks can help.
         d.stage = stage_razoring;
         if (n.margin > n.score) n.score = n.margin;
@@ -186,7 +193,7 @@ template <int me> inline int quiet_move_depth(TNode& n, int move, int check, int
             return -1;
         }
         const int far = delta_of(move) + n.margin - 25 * msb(uint64(n.cnt));
-        if (n.cnt > 7 && far < n.beta && depth <= 19) {
+        if (n.cnt > 7 && far < n.beta && depth <= RazoringDepth) {
             if (far > n.score) n.score = far;
             return -1;
         }
@@ -259,7 +266,7 @@ template <int me, bool exclusion> inline bool move_loop(TNode& n, int& value) {
         }
         const int check = Current->stage == r_checks ? 1 : is_check<me>(move);
         const int ext = check && see<me>(move, 0) ? check_extension(n.depth) : extension<false>(move, n.depth);
-        const int new_depth = n.depth - 2 + ext;
+        const int new_depth = n.depth - OnePly + ext;
         int rd = new_depth;
         if (is_quiet(move)) {
             rd = quiet_move_depth<me>(n, move, check, new_depth);
@@ -289,7 +296,7 @@ template <int me, bool exclusion> inline bool move_loop(TNode& n, int& value) {
 
 template <int me, bool exclusion> int search(int beta, int depth, int flags) {
     count_and_poll();
-    if (depth <= 1) return q_search<me, false>(beta - 1, beta, 1, flags);
+    if (depth <= 1) return q_search<me, false>(beta - 1, beta, QuiescenceFirstPly, flags);
     int value;
     if ((flags & EntryChecks) && ends_at_entry(beta - 1, beta, value)) return value;
 
@@ -304,11 +311,11 @@ template <int me, bool exclusion> int search(int beta, int depth, int flags) {
         if (in_check<me>()) return search_evasion<me, false>(beta, depth, checks_done(flags));
         if (static_cutoff<me>(n, value)) return value;
         if (depth <= 3 && Current->score + 50 < beta) {
-            const int q = q_search<me, false>(beta - 1, beta, 1, razoring_flags(flags));
+            const int q = q_search<me, false>(beta - 1, beta, QuiescenceFirstPly, razoring_flags(flags));
             return q > Current->score + 50 ? q : Current->score + 50;
         }
         if (probe_table<me>(n, value)) return value;
-        if (depth >= 20 && probe_pv_table(n, !(flags & NeedBestMove), true, value)) return value;
+        if (depth >= PVTableDepth && probe_pv_table(n, !(flags & NeedBestMove), true, value)) return value;
         const int start_score = depth >= 10 ? beta - 1 : height() - MateScore;
         n.score = start_score;
         internal_deepening<me>(n);
@@ -318,7 +325,7 @@ template <int me, bool exclusion> int search(int beta, int depth, int flags) {
             const int ext = hash_move_extension<me>(n);
             const int reply = hash_move_flags(ext, hash_proves(n.hash_value, n.hash_depth, beta, depth));
             do_move<me>(n.hash_move);
-            const int v = -search<1 - me, false>(1 - beta, depth + ext - 2, reply);
+            const int v = -search<1 - me, false>(1 - beta, depth - OnePly + ext, reply);
             undo_move<me>(n.hash_move);
             n.cnt = n.played = 1;
             if (v > n.score) {

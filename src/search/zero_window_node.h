@@ -36,6 +36,9 @@ inline void take_move_hint(TZeroWindowNode& n) {
     n.hash_depth = -1;
 }
 
+// From this depth on a zero-window node also looks into the PV table.
+inline constexpr int PVTableDepth = 20;
+
 // Quiet moves beyond this count are not searched in a zero-window node, checks aside.
 inline int late_move_count(int depth) { return 3 + depth * depth / 6; }
 
