@@ -4,6 +4,7 @@
 #include "board/make_move.h"
 #include "platform/process_roles.h"
 #include "search/hash.h"
+#include "search/later_move.h"
 #include "search/move_depth.h"
 #include "search/move_picker.h"
 #include "search/node.h"
@@ -231,24 +232,16 @@ template <int me> inline bool split_move(TPVNode& n, int move, int new_depth, in
     return false;
 }
 
-// A later move: a zero-window try at its reduced depth and, when that beats alpha,
-// the full window at full depth. entry: its RootList entry, at the root.
-template <int me, bool root> inline int search_later_move(const TPVNode& n, int move, int new_depth, int full_depth,
-                                                          int e, int* entry) {
-    constexpr int opp = 1 - me;
+// A later move: at the horizon straight into the PV quiescence search, otherwise
+// tried and searched again by the rule of every later move. entry: its RootList
+// entry, at the root.
+template <int me, bool root> inline int search_pv_move(const TPVNode& n, int move, int new_depth, int full_depth,
+                                                       int e, int* entry) {
+    if (new_depth > 1)
+        return search_later_move<me, true>({move, e, new_depth, full_depth, n.alpha, n.beta, nullptr,
+                                            root ? entry : nullptr});
     do_move<me>(move);
-    int v;
-    if (new_depth <= 1) {
-        v = -pv_search<opp, false>(-n.beta, -n.alpha, new_depth, extension_flags(e));
-    } else {
-        v = -search<opp, false>(-n.alpha, new_depth, first_try(e));
-        if (v > n.alpha) {
-            int previous_best = 0;
-            if constexpr (root) previous_best = root_move_beats_zero_window(entry, move);
-            v = -pv_search<opp, false>(-n.beta, -n.alpha, full_depth, extension_flags(e));
-            if (root && v <= n.alpha) best_move = previous_best;
-        }
-    }
+    const int v = -pv_search<1 - me, false>(-n.beta, -n.alpha, new_depth, extension_flags(e));
     undo_move<me>(move);
     return v;
 }
@@ -269,7 +262,7 @@ template <int me, bool root> inline bool move_loop(TPVNode& n, int& value) {
             if (split_move<me>(n, move, new_depth, full_depth, e, value, cut_off)) continue;
             if (cut_off) return true;
         }
-        const int v = search_later_move<me, root>(n, move, new_depth, full_depth, e, d.current - 1);
+        const int v = search_pv_move<me, root>(n, move, new_depth, full_depth, e, d.current - 1);
         n.played++;
         if (v <= n.alpha) continue;
         if constexpr (root) later_root_move_best(d.current - 1, n.cnt, move, v, n.alpha, n.beta, n.depth);

@@ -7,12 +7,14 @@
 #include <cstring>
 
 #include "board/make_move.h"
+#include "board/move_list.h"
 #include "board/move_text.h"
 #include "control/reports.h"
 #include "control/time_control.h"
 #include "platform/platform.h"
 #include "platform/process_roles.h"
 #include "search/hash.h"
+#include "search/later_move.h"
 #include "search/move_depth.h"
 #include "search/node.h"
 #include "search/pv_line.h"
@@ -307,7 +309,7 @@ template <int me> int multipv(int depth) {
         do_move<me>(move);
         const int v = -pv_search<opp, false>(-FullWindow, FullWindow, depth - OnePly + e, extension_flags(e));
         undo_move<me>(move);
-        MultiPV[cnt] = move | v << 16;
+        MultiPV[cnt] = entry_of(move, v);
         if (v < low) low = v;
         insert_line(cnt);
         take_best_line();
@@ -319,14 +321,12 @@ template <int me> int multipv(int depth) {
         announce_root_move(move, cnt + 1);
         const int e = extension<true>(move, depth);
         const int new_depth = depth - OnePly + e;
-        do_move<me>(move);
-        int v = -search<opp, false>(-low, new_depth, first_try(e));
-        if (v > low) v = -pv_search<opp, false>(-FullWindow, -low, new_depth, extension_flags(e));
-        MultiPV[cnt] = move | v << 16;
-        undo_move<me>(move);
+        // Whether the move beats the weakest line, and by how much when it does.
+        const int v = search_later_move<me, true>({move, e, new_depth, new_depth, low, FullWindow, nullptr, nullptr});
+        MultiPV[cnt] = entry_of(move, v);
         if (v <= low) continue;
         for (int i = cnt; i >= PVN; i--) MultiPV[i] = MultiPV[i - 1];
-        MultiPV[PVN - 1] = move | v << 16;
+        MultiPV[PVN - 1] = entry_of(move, v);
         insert_line(PVN - 1);
         take_best_line();
         low = score_of(MultiPV[PVN - 1]);

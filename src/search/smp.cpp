@@ -9,6 +9,7 @@
 #include "eval/evaluate.h"
 #include "platform/platform.h"
 #include "platform/process_roles.h"
+#include "search/later_move.h"
 #include "search/position_transfer.h"
 #include "search/search.h"
 #include "search/smp_atomics.h"
@@ -46,22 +47,13 @@ struct TClaim {
 };
 
 // One move of the split point, searched by its owner. Called and returning with the
-// lock held; the lock is released while the move is searched.
+// lock held; the lock is released while the move is searched. Children raise the
+// split point's alpha meanwhile: a PV re-search takes it as it is then.
 template <int me> int owner_searches(TSP* Sp, int i) {
-    constexpr int opp = 1 - me;
     const TMove& m = Sp->move[i];
-    const int move = m.move, reduced = m.reduced_depth, full = m.research_depth, ext = m.ext;
-    const int a = Sp->alpha;
+    const TLaterMove later{m.move, m.ext, m.reduced_depth, m.research_depth, Sp->alpha, Sp->beta, &Sp->alpha, nullptr};
     release_lock(Sp->lock);
-    do_move<me>(move);
-    int value = -search<opp, false>(-a, reduced, ext << 16 | FirstTry);
-    if (value > a && (Sp->pv || reduced < full)) {
-        if (Sp->pv)
-            value = -pv_search<opp, false>(-Sp->beta, -Sp->alpha, full, ext << 16 | FirstTry);
-        else
-            value = -search<opp, false>(-a, full, ext << 16 | FullReSearch);
-    }
-    undo_move<me>(move);
+    const int value = Sp->pv ? search_later_move<me, true>(later) : search_later_move<me, false>(later);
     take_lock(Sp->lock);
     return value;
 }
@@ -180,20 +172,10 @@ bool claim(int i, int n, TClaim& c) {
     return true;
 }
 
+// The claimed move, in the window the split point had at the claim.
 template <int me> int child_searches(const TClaim& c) {
-    constexpr int opp = 1 - me;
-    do_move<me>(c.move);
-    int value;
-    if (c.pv) {
-        value = -search<opp, false>(-c.alpha, c.reduced_depth, c.ext << 16 | FirstTry);
-        if (value > c.alpha) value = -pv_search<opp, false>(-c.beta, -c.alpha, c.research_depth, c.ext << 16);
-    } else {
-        value = -search<opp, false>(1 - c.beta, c.reduced_depth, c.ext << 16 | FirstTry);
-        if (value >= c.beta && c.reduced_depth < c.research_depth)
-            value = -search<opp, false>(1 - c.beta, c.research_depth, c.ext << 16 | FullReSearch);
-    }
-    undo_move<me>(c.move);
-    return value;
+    const TLaterMove later{c.move, c.ext, c.reduced_depth, c.research_depth, c.alpha, c.beta, nullptr, nullptr};
+    return c.pv ? search_later_move<me, true>(later) : search_later_move<me, false>(later);
 }
 
 // The child's result, unless the move was taken over or the split point closed

@@ -5,6 +5,7 @@
 
 #include "board/make_move.h"
 #include "search/hash.h"
+#include "search/later_move.h"
 #include "search/move_depth.h"
 #include "search/node.h"
 #include "search/search.h"
@@ -42,15 +43,10 @@ inline constexpr int PVTableDepth = 20;
 // Quiet moves beyond this count are not searched in a zero-window node, checks aside.
 inline int late_move_count(int depth) { return 3 + depth * depth / 6; }
 
-// A move of a zero-window node searched at rd, and again at new_depth when that reduced
-// try fails high.
+// A later move of a zero-window node: tried at rd, searched again at new_depth when
+// that reduced try fails high.
 template <int me> inline int search_move(int move, int beta, int rd, int new_depth, int ext) {
-    constexpr int opp = 1 - me;
-    do_move<me>(move);
-    int v = -search<opp, false>(1 - beta, rd, first_try(ext));
-    if (v >= beta && rd < new_depth) v = -search<opp, false>(1 - beta, new_depth, full_re_search(ext));
-    undo_move<me>(move);
-    return v;
+    return search_later_move<me, false>({move, ext, rd, new_depth, beta - 1, beta, nullptr, nullptr});
 }
 
 // A lower bound at beta, stored at most 12 half-plies shallower than the node: the
