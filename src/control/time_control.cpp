@@ -94,4 +94,6 @@ int time_to_stop(const TSearchInfo* SI, int time, int searching) {
 
 void check_time(int searching) { check(0, true, searching); }
 
-void check_time(int time, int searching) { check(time, false, searching); }
+void check_time_between_iterations(int time) { check(time, false, 0); }
+
+bool ponderhit_stops() { return !CurrentSI.Bad && !CurrentSI.FailLow && time_to_stop(&BaseSI, LastTime, 0); }

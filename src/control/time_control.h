@@ -2,7 +2,12 @@
 // while it runs.
 #pragma once
 
+#include "control/search_info.h"
 #include "search/state.h"
+
+// "ponderhit": the pondering search becomes the timed one it was planned as, and stops
+// at once when the time spent so far already ends it.
+bool ponderhit_stops();
 
 struct TTimeLimits {
     int soft, hard;  // TimeLimit1 and TimeLimit2, in ms
@@ -33,7 +38,8 @@ extern void (*run_input_line)();
 // (inside an iteration) only the hard limit acts.
 int time_to_stop(const TSearchInfo* SI, int time, int searching);
 // The in-search check: executes waiting input lines, prints the queued currmove line
-// now and then, and jumps to the stop context when the search must end.
+// now and then, and jumps to the stop context when the search must end. searching:
+// inside an iteration, where only the hard limit acts.
 void check_time(int searching);
-// The same with the caller's elapsed time for the stop rules (between iterations).
-void check_time(int time, int searching);
+// The same check between iterations, with the time used so far for the stop rules.
+void check_time_between_iterations(int time);

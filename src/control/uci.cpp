@@ -77,7 +77,7 @@ void ponderhit(char*) {
     Infinite = 0;
     end_pondering();
     if (!RootList[1]) Stop = 1;
-    if (!CurrentSI.Bad && !CurrentSI.FailLow && time_to_stop(&BaseSI, LastTime, 0)) Stop = 1;
+    if (ponderhit_stops()) Stop = 1;
     if (!Searching) send_best_move();
 }
 

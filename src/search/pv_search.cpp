@@ -157,7 +157,7 @@ template <int me, bool root> inline bool search_hash_move(TPVNode& n, int& value
     undo_move<me>(move);
     n.cnt = 1;
     if (v > n.alpha) {
-        if constexpr (root) new_root_best(move, v, n.alpha, n.beta, n.depth);
+        if constexpr (root) first_root_move_best(move, v, n.alpha, n.beta, n.depth);
         Current->best = move;
         if (v >= n.beta) {
             value = cut(n, move, v);

@@ -98,8 +98,7 @@ template <int me> bool instant_move(const TPVEntry& e, int& prev_time) {
     int64 time = TimeLimit1;
     if (e.ex_depth >= singular_depth(hash_depth) && e.exclusion <= singular_bound(hash_value, 1)) {
         const int singular = e.exclusion <= singular_bound(hash_value, 2) ? 2 : 1;
-        BaseSI.Early = 1;
-        BaseSI.Singular = singular;
+        stored_move_is_singular(singular);
         time = singular == 2 ? TimeLimit1 / 5 : int64(TimeLimit1) * 30 / 100;
     }
     int64 time_est = int64(e.knodes) * 1024 / LastSpeed;
@@ -160,25 +159,20 @@ template <int me> int aspiration_iteration(int& depth, int prev_time) {
             return value;
         }
         if (value <= alpha) {
-            CurrentSI.FailHigh = 0;
-            CurrentSI.FailLow = 1;
+            aspiration_fails_low();
             alpha -= delta;
         } else {
-            CurrentSI.FailHigh = 1;
-            CurrentSI.FailLow = 0;
-            CurrentSI.Early = 1;
-            CurrentSI.Change = 0;
-            if (CurrentSI.Singular < 1) CurrentSI.Singular = 1;
+            aspiration_fails_high();
             beta += delta;
             record_iteration(depth, prev_time);
             if (depth + OnePly < DepthLimit) depth += OnePly;
             InstCnt = 0;
-            check_time(LastTime, 0);
+            check_time_between_iterations(LastTime);
             clear_ply_records();
         }
         delta *= 2;
         LastValue = value;
-        BaseSI = CurrentSI;
+        keep_search_info();
         if (delta > 511) {
             value = pv_search<me, true>(-FullWindow, FullWindow, depth, FirstTry);
             LastValue = LastExactValue = value;
@@ -190,8 +184,7 @@ template <int me> int aspiration_iteration(int& depth, int prev_time) {
 template <int me> void iterate(int start_depth, int prev_time) {
     for (int depth = start_depth; depth < DepthLimit; depth += OnePly) {
         clear_ply_records();
-        CurrentSI.Early = 1;
-        CurrentSI.Change = CurrentSI.Singular = CurrentSI.FailLow = CurrentSI.FailHigh = 0;
+        iteration_starts();
         int value;
         if (PVN > 1) {
             value = multipv<me>(depth);
@@ -201,12 +194,11 @@ template <int me> void iterate(int start_depth, int prev_time) {
         } else {
             value = aspiration_iteration<me>(depth, prev_time);
         }
-        CurrentSI.Bad = value < Previous - 50;
-        BaseSI = CurrentSI;
+        iteration_ends(value < Previous - 50);
         record_iteration(depth, prev_time);
         Previous = value;
         InstCnt = 0;
-        check_time(LastTime, 0);
+        check_time_between_iterations(LastTime);
     }
 }
 
@@ -287,7 +279,7 @@ template <int me> void root() {
         if (setjmp(Jump)) return stopped();
         return single_move<me>();
     }
-    CurrentSI = BaseSI = TSearchInfo{};
+    forget_search_info();
     Previous = -MateScore;
     if (pv_table_shortcut<me>(start_depth, prev_time)) {
         send_best_move();

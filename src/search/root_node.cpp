@@ -4,6 +4,7 @@
 #include "board/move_list.h"
 #include "board/position.h"
 #include "control/reports.h"
+#include "control/time_control.h"
 #include "platform/process_roles.h"
 #include "search/hash.h"
 #include "search/move_depth.h"
@@ -17,6 +18,15 @@ namespace {
 // New best lines are reported from the seventh ply on, or at once at a console.
 void report_root_line(int v, int alpha, int beta, int depth) {
     if (depth >= SettledDepth || Console) send_pv(plies_of(depth), alpha, beta, v);
+}
+
+// A root move raised alpha to v in the window (alpha, beta) at depth: it is the best
+// move, its bound is stored and its line reported.
+void root_move_best(int move, int v, int alpha, int beta, int depth) {
+    best_move = move;
+    best_score = v;
+    hash_low(move, v, depth);
+    report_root_line(v, alpha, beta, depth);
 }
 
 }  // namespace
@@ -47,39 +57,34 @@ template <int me> int root_singular_extension(int x, int alpha, int depth, int m
     const int once = singular_bound(Previous, 1), twice = singular_bound(Previous, 2);
     if (exclusion_search<me>(once, sd, move) >= once) return x;
     const int singular = exclusion_search<me>(twice, sd, move) < twice ? 2 : 1;
-    CurrentSI.Singular = singular;
+    first_move_is_singular(singular);
     ex_depth = sd;
     ex_value = exclusion_value(Previous, singular);
     return x > singular ? x : singular;
 }
 
-void new_root_best(int move, int v, int alpha, int beta, int depth) {
-    CurrentSI.FailLow = 0;
-    best_move = move;
-    best_score = v;
-    hash_low(move, v, depth);
-    report_root_line(v, alpha, beta, depth);
+void first_root_move_best(int move, int v, int alpha, int beta, int depth) {
+    root_move_raises_alpha(false);
+    root_move_best(move, v, alpha, beta, depth);
 }
 
 void first_root_move_fails_low(int v, int alpha, int beta, int depth) {
-    CurrentSI.FailLow = 1;
-    CurrentSI.FailHigh = 0;
-    CurrentSI.Singular = 0;
+    first_move_fails_low();
     report_root_line(v, alpha, beta, depth);
 }
 
 int root_move_beats_zero_window(int* entry, int move) {
     const int previous_best = best_move;
     *entry = entry_of(move, 1);
-    CurrentSI.Early = 0;
+    later_move_needs_re_search();
     best_move = move;
     return previous_best;
 }
 
 void later_root_move_best(int* entry, int number, int move, int v, int alpha, int beta, int depth) {
     *entry = entry_of(move, number + 3);
-    CurrentSI.Change = 1;
-    new_root_best(move, v, alpha, beta, depth);
+    root_move_raises_alpha(true);
+    root_move_best(move, v, alpha, beta, depth);
 }
 
 template int root_singular_extension<White>(int, int, int, int, int&, int&);

@@ -13,9 +13,9 @@ void start_root_move(int move, int number);
 // returns x raised to the singularity and sets ex_value and ex_depth.
 template <int me> int root_singular_extension(int x, int alpha, int depth, int move, int& ex_value, int& ex_depth);
 
-// A root move raised alpha to v in the window (alpha, beta) at depth: it is the best
-// move, its bound is stored and its line reported.
-void new_root_best(int move, int v, int alpha, int beta, int depth);
+// The first root move raised alpha to v in the window (alpha, beta) at depth: it is
+// the best move, its bound is stored and its line reported.
+void first_root_move_best(int move, int v, int alpha, int beta, int depth);
 // The first root move did not raise alpha; its line is reported all the same.
 void first_root_move_fails_low(int v, int alpha, int beta, int depth);
 // A later root move beat the zero window: it is the best move while its full-window

@@ -5,13 +5,13 @@
 #include "board/fen.h"
 #include "board/make_move.h"
 #include "board/position.h"
+#include "control/search_info.h"
 #include "search/hash.h"
 #include "search/history.h"
 #include "search/move_picker.h"
 #include "search/smp_atomics.h"
 #include "search/smp_block.h"
 
-TSearchInfo CurrentSI, BaseSI;
 int Stop = 0, Searching = 0, Infinite = 0, MoveTime = 0, Ponder = 0, Print = 1, Input = 1;
 int PVHashing = 1, Aspiration = 1;
 int TimeLimit1 = 0, TimeLimit2 = 0, DepthLimit = NoDepthLimit, PVN = 0;
@@ -69,5 +69,5 @@ void init_search(int clear_hash) {
     Searching = 0;
     if (Smpi) clear_bits(Smpi->searching, bit(0));
     Print = 1;
-    CurrentSI = BaseSI = TSearchInfo{};
+    forget_search_info();
 }

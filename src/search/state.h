@@ -6,18 +6,6 @@
 
 #include "board/types.h"
 
-// How the running root iteration (CurrentSI) and the last finished one (BaseSI)
-// went; the time rules read them.
-struct TSearchInfo {
-    int Bad;       // the value dropped more than 50 below the previous iteration's
-    int Change;    // a root move other than the first became best
-    int Singular;  // 1 or 2: the first move is singular by that much
-    int Early;     // no later root move has needed a full-window re-search yet
-    int FailLow;   // the first move, or the aspiration window, failed low
-    int FailHigh;  // the aspiration window failed high
-};
-extern TSearchInfo CurrentSI, BaseSI;
-
 // Control flags.
 extern int Stop, Searching, Infinite, MoveTime, Ponder, Print, Input, PVHashing, Aspiration;
 // Limits: soft and hard time in ms, iterations in half-plies (128 = none), lines.

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "control/time_control.h"
 #include "eval/evaluate.h"
 #include "search/root.h"
 #include "search/state.h"

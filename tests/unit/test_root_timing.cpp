@@ -12,6 +12,7 @@
 #include "board/move_text.h"
 #include "control/position_command.h"
 #include "control/reports.h"
+#include "control/time_control.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
 #include "search/hash.h"
