@@ -82,6 +82,14 @@ inline TPVEntry as_read(const TPVEntry& stored) {
     return e;
 }
 
+template <typename TSlot> inline bool probe(TSlot* bucket, TSlot& e) {
+    TSlot* found = find(bucket);
+    if (!found) return false;
+    found->date = date;
+    e = as_read(*found);
+    return true;
+}
+
 }  // namespace hash_detail
 
 // The current position's entry, its scores counted from the current root, into e;
@@ -93,21 +101,8 @@ inline bool find_hash(TEntry& e) {
     return found != nullptr;
 }
 
-inline bool probe_hash(TEntry& e) {
-    TEntry* found = hash_detail::find(hash_bucket(Current->key));
-    if (!found) return false;
-    found->date = date;
-    e = hash_detail::as_read(*found);
-    return true;
-}
-
-inline bool probe_pv_hash(TPVEntry& e) {
-    TPVEntry* found = hash_detail::find(pv_hash_bucket(Current->key));
-    if (!found) return false;
-    found->date = date;
-    e = hash_detail::as_read(*found);
-    return true;
-}
+inline bool probe_hash(TEntry& e) { return hash_detail::probe(hash_bucket(Current->key), e); }
+inline bool probe_pv_hash(TPVEntry& e) { return hash_detail::probe(pv_hash_bucket(Current->key), e); }
 
 // The move the tables hold for the current position: the transposition move, replaced
 // by the PV move when that one comes from a deeper search; 0 when there is none.
