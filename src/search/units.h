@@ -25,7 +25,8 @@ inline constexpr int QuiescenceFirstPly = 1;
 // No static score comes near it.
 inline constexpr int MateBound = MateScore - DataSize;
 inline bool is_mate_score(int value) { return value > MateBound || value < -MateBound; }
-// Below it lies no static score: only a side being mated, or a window edge below one.
+// Below it a value is at the evaluation's limit or beyond: a side being mated, or a
+// window edge below one.
 inline constexpr int MatedFloor = 1 - EvalLimit;
 // Being mated one ply down: a stored lower bound below it says nothing at all.
 inline constexpr int MatedInOnePly = 1 - MateScore;
