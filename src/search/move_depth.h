@@ -5,8 +5,8 @@
 #include "search/node.h"
 #include "search/search.h"
 
-// Checks and passed pawns get their full extension up to this depth; deeper a check
-// gets half of it and a passed pawn none.
+// Checks and passed pawns get their full extension up to this depth; deeper, a
+// zero-window node extends a check by half as much, and a passed pawn not at all.
 inline constexpr int FullExtensionDepth = 15;
 
 // A passed pawn leaving the mover's sixth or seventh rank, not too deep in the tree.
