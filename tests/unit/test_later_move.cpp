@@ -2,8 +2,7 @@
 // re-search when the try beats the bound, as the owner of a split point and a child
 // that joins one apply it. The sequential search applies the same rule, so a change to
 // it moves the benchmark's signature and this test together. The searches below the
-// split point are scripted: White's moves lead to Black's searches, replaced at link
-// time (see tests/CMakeLists.txt).
+// split point are scripted: White's moves lead to Black's searches (scripted_black.h).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,27 +20,13 @@
 #include "search/smp.h"
 #include "search/smp_atomics.h"
 #include "search/split_point.h"
+#include "scripted_black.h"
 #include "search_tables.h"
-
-extern "C" int __real__Z9pv_searchILi1ELb0EEiiiii(int alpha, int beta, int depth, int flags);
-extern "C" int __real__Z6searchILi1ELb0EEiiii(int beta, int depth, int flags);
 
 namespace {
 
-// A search below the split point, in Black's window.
-struct TCall {
-    bool pv;
-    std::string move;  // White's move made before it
-    int alpha, beta, depth, flags;
-    bool operator==(const TCall&) const = default;
-};
+using TCall = TScriptedSearch;
 
-std::ostream& operator<<(std::ostream& out, const TCall& c) {
-    return out << (c.pv ? "pv " : "zero window ") << c.move << " (" << c.alpha << ", " << c.beta << ") depth "
-               << c.depth << " flags 0x" << std::hex << c.flags << std::dec;
-}
-
-bool scripted = false;
 std::vector<TCall> calls;
 // White's value of a move by the kind and depth of the search that asks.
 std::map<std::tuple<bool, std::string, int>, int> values;
@@ -49,29 +34,12 @@ std::map<std::tuple<bool, std::string, int>, int> values;
 std::map<std::string, int> raised_during_try;
 TSP* split_point = nullptr;
 
-std::string last_move() {
-    char text[8];
-    move_to_string(Current->move, text);
-    return text;
-}
-
-int scripted_search(bool pv, int alpha, int beta, int depth, int flags) {
-    const std::string move = last_move();
-    calls.push_back({pv, move, alpha, beta, depth, flags});
-    if (!pv && raised_during_try.count(move)) split_point->alpha = raised_during_try.at(move);
-    return -values.at({pv, move, depth});
-}
-
 }  // namespace
 
-extern "C" int __wrap__Z9pv_searchILi1ELb0EEiiiii(int alpha, int beta, int depth, int flags) {
-    if (!scripted) return __real__Z9pv_searchILi1ELb0EEiiiii(alpha, beta, depth, flags);
-    return scripted_search(true, alpha, beta, depth, flags);
-}
-
-extern "C" int __wrap__Z6searchILi1ELb0EEiiii(int beta, int depth, int flags) {
-    if (!scripted) return __real__Z6searchILi1ELb0EEiiii(beta, depth, flags);
-    return scripted_search(false, beta - 1, beta, depth, flags);
+int scripted_black_search(const TScriptedSearch& search) {
+    calls.push_back(search);
+    if (!search.pv && raised_during_try.count(search.move)) split_point->alpha = raised_during_try.at(search.move);
+    return -values.at({search.pv, search.move, search.depth});
 }
 
 namespace {

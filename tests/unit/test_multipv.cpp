@@ -18,57 +18,26 @@
 #include "search/search.h"
 #include "search/smp_block.h"
 #include "search/state.h"
+#include "scripted_black.h"
 #include "search_tables.h"
 
-// Black's PV search and zero-window search, replaced at link time (see
-// tests/CMakeLists.txt): White's root moves lead to them.
-extern "C" int __real__Z9pv_searchILi1ELb0EEiiiii(int alpha, int beta, int depth, int flags);
-extern "C" int __real__Z6searchILi1ELb0EEiiii(int beta, int depth, int flags);
-
+// White's root moves lead to Black's searches, which the test scripts.
 namespace {
 
 constexpr int Full = 32760;
 
-struct Search {
-    bool pv;
-    std::string move;  // the root move made before it
-    int alpha, beta, depth, flags;
-    bool operator==(const Search&) const = default;
-};
+using Search = TScriptedSearch;
 
-std::ostream& operator<<(std::ostream& out, const Search& s) {
-    return out << (s.pv ? "pv " : "zero window ") << s.move << " (" << s.alpha << ", " << s.beta << ") depth "
-               << s.depth << " flags " << std::hex << s.flags << std::dec;
-}
-
-bool scripted = false;
 std::map<std::string, int> scores;  // each root move's score, from White's side
 std::vector<Search> searches;
 
-std::string last_move() {
-    char text[8];
-    move_to_string(Current->move, text);
-    return text;
-}
+}  // namespace
 
 // The scripted child searches return the move's score from Black's side: exact in a
 // window that holds it, and fail-soft around a zero window.
-int scripted_child(bool pv, int alpha, int beta, int depth, int flags) {
-    const std::string move = last_move();
-    searches.push_back({pv, move, alpha, beta, depth, flags});
-    return -scores.at(move);
-}
-
-}  // namespace
-
-extern "C" int __wrap__Z9pv_searchILi1ELb0EEiiiii(int alpha, int beta, int depth, int flags) {
-    if (!scripted) return __real__Z9pv_searchILi1ELb0EEiiiii(alpha, beta, depth, flags);
-    return scripted_child(true, alpha, beta, depth, flags);
-}
-
-extern "C" int __wrap__Z6searchILi1ELb0EEiiii(int beta, int depth, int flags) {
-    if (!scripted) return __real__Z6searchILi1ELb0EEiiii(beta, depth, flags);
-    return scripted_child(false, beta - 1, beta, depth, flags);
+int scripted_black_search(const TScriptedSearch& search) {
+    searches.push_back(search);
+    return -scores.at(search.move);
 }
 
 namespace {
